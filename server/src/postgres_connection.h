@@ -1,0 +1,49 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace tq {
+
+// The rows of one statement's reply, as text.
+class PostgresResult {
+public:
+  explicit PostgresResult(pg_result* result) : result_(result) {}
+  PostgresResult(PostgresResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+  PostgresResult(const PostgresResult&) = delete;
+  PostgresResult& operator=(const PostgresResult&) = delete;
+  PostgresResult& operator=(PostgresResult&&) = delete;
+  ~PostgresResult();
+
+  int Rows() const;
+  std::string Text(int row, int column) const;
+  long long Int(int row, int column) const;
+
+private:
+  pg_result* result_;
+};
+
+// Thrown for failures the caller may retry (deadlock, serialisation).
+class PostgresRetry : public std::exception {};
+
+class PostgresConnection {
+public:
+  explicit PostgresConnection(const std::string& conninfo);
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+  ~PostgresConnection();
+
+  // Reconnects when the server dropped the connection since the last use.
+  void EnsureOpen();
+  // Values travel as bound text parameters ($1, $2, ...), never inside the SQL.
+  PostgresResult Exec(const char* sql, const std::vector<std::string>& parameters = {});
+
+private:
+  pg_conn* connection_ = nullptr;
+};
+
+}  // namespace tq

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tq {
+
+// One saved game result, as the game sends it.
+struct ScoreRecord {
+  std::string name;
+  std::string age;
+  std::string buddyName;
+  std::string buddyType;
+  std::int32_t score = 0;
+};
+
+// The wire form: the five members in order, every value a string.
+nlohmann::ordered_json ToJson(const ScoreRecord& record);
+
+}  // namespace tq
