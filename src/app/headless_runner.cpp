@@ -1,0 +1,50 @@
+#include "app/headless_runner.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "app/game_classes.h"
+#include "platform/core/runtime.h"
+
+namespace tq {
+
+int RunHeadless(const RunOptions& options, std::ostream& out) {
+    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed}, MakeGameClasses());
+    runtime.log.SetEcho([&](const std::string& line) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
+        out << stamp << line << '\n';
+    });
+    if (!runtime.LoadSceneNow(options.scene)) return 1;
+    auto frames = static_cast<long>(options.seconds / options.frameTime + 0.5);
+    for (long i = 0; i < frames; ++i) runtime.Step(options.frameTime);
+    out.flush();
+    return 0;
+}
+
+int CheckContent(const std::filesystem::path& contentRoot, std::ostream& out) {
+    Runtime runtime(RuntimeConfig{contentRoot}, MakeGameClasses());
+    runtime.log.SetEcho([&](const std::string& line) { out << line << '\n'; });
+    int files = 0;
+    std::error_code ec;
+    for (const char* folder : {"scenes", "templates"}) {
+        std::filesystem::path dir = contentRoot / folder;
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            std::string name = entry.path().stem().string();
+            ++files;
+            if (std::string(folder) == "scenes") {
+                runtime.LoadSceneNow(name);
+            } else {
+                std::string error;
+                if (!runtime.FindTemplate(name, error)) runtime.log.Write(error);
+            }
+        }
+    }
+    size_t problems = runtime.log.Lines().size();
+    out << "checked " << files << " content files: " << problems << " problem(s)\n";
+    return problems == 0 ? 0 : 1;
+}
+
+} // namespace tq

@@ -1,0 +1,68 @@
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/headless_runner.h"
+
+namespace {
+
+void Usage(std::ostream& out) {
+    out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
+           "       toothquest --check [--content DIR]\n";
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tq::RunOptions options;
+    options.contentRoot = TQ_CONTENT_DIR;
+    bool headless = false;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) {
+                std::cerr << "toothquest: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") headless = true;
+        else if (arg == "--check") check = true;
+        else if (arg == "--scene") options.scene = value();
+        else if (arg == "--content") options.contentRoot = std::string(value());
+        else if (arg == "--seconds") {
+            if (!ParseNumber(value(), options.seconds) || options.seconds < 0) {
+                std::cerr << "toothquest: --seconds takes a number of seconds\n";
+                return 2;
+            }
+        } else if (arg == "--seed") {
+            if (!ParseNumber(value(), options.seed)) {
+                std::cerr << "toothquest: --seed takes a whole number\n";
+                return 2;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            Usage(std::cout);
+            return 0;
+        } else {
+            std::cerr << "toothquest: unknown option " << arg << "\n";
+            Usage(std::cerr);
+            return 2;
+        }
+    }
+    if (check) return tq::CheckContent(options.contentRoot, std::cout);
+    if (!headless || options.scene.empty()) {
+        // The window build arrives with the SDL backend; until then only headless runs.
+        Usage(std::cerr);
+        return 2;
+    }
+    return tq::RunHeadless(options, std::cout);
+}

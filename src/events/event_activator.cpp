@@ -1,0 +1,158 @@
+#include "events/event_activator.h"
+
+#include <array>
+
+#include "events/event_setting.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/collision.h"
+
+namespace tq {
+
+namespace {
+constexpr std::array<EnumName, 5> kStartConditions{{
+    {0, "KeyTrigger"},
+    {1, "Collide"},
+    {2, "TriggerEnter"},
+    {3, "AutoStart"},
+    {4, "None"},
+}};
+} // namespace
+
+std::span<const EnumName> EnumNames(EventActivator::StartConditions) { return kStartConditions; }
+
+void EventActivator::Describe(ClassBuilder<EventActivator>& c) {
+    c.Extends<Behaviour>()
+        .Field("runEvent", &EventActivator::runEvent)
+        .Field("startCondition", &EventActivator::startCondition)
+        .Field("lookAtPlayer", &EventActivator::lookAtPlayer)
+        .Field("lockYAngle", &EventActivator::lockYAngle)
+        .Field("freezePlayerDuringEvent", &EventActivator::freezePlayerDuringEvent)
+        .Field("eventRunning", &EventActivator::eventRunning)
+        .Operation("ActivateEvent", &EventActivator::ActivateEvent)
+        .Operation("ActivateEventId", &EventActivator::ActivateEventId)
+        .Operation("ActivateTrigger", &EventActivator::ActivateTrigger)
+        .Operation("FreezePlayer", &EventActivator::FreezePlayer)
+        .Operation("EndEvent", &EventActivator::EndEvent)
+        .Operation("FindPlayer", &EventActivator::FindPlayer)
+        .Operation("LookPlayer", &EventActivator::LookPlayer);
+}
+
+void EventActivator::Start() {
+    if (startCondition == StartConditions::AutoStart) {
+        if (freezePlayerDuringEvent) globalFreeze = true;
+        RunStep(0);
+    }
+    if (startCondition == StartConditions::KeyTrigger) Object().tag = "TriggerEvent";
+}
+
+void EventActivator::ActivateEvent() {
+    if (runEvent > 0 || eventRunning) return;
+    if (lookAtPlayer) StartRoutine(LookPlayer());
+    if (freezePlayerDuringEvent) globalFreeze = true;
+    eventRunning = true;
+    RunStep(0);
+}
+
+void EventActivator::ActivateEventId(int id) {
+    runEvent = id;
+    eventRunning = true;
+    if (freezePlayerDuringEvent) globalFreeze = true;
+    RunStep(runEvent);
+}
+
+void EventActivator::ActivateTrigger() {
+    if (startCondition == StartConditions::KeyTrigger) ActivateEvent();
+}
+
+void EventActivator::FreezePlayer() { globalFreeze = true; }
+
+void EventActivator::EndEvent() {
+    if (freezePlayerDuringEvent) globalFreeze = false;
+    runEvent = 0;
+    eventRunning = false;
+}
+
+void EventActivator::OnTriggerEnter(Collider& other) {
+    if (other.Object().tag == "Player" && startCondition == StartConditions::TriggerEnter) ActivateEvent();
+}
+
+void EventActivator::OnCollisionEnter(const Collision&) {
+    if (startCondition == StartConditions::Collide) ActivateEvent();
+}
+
+void EventActivator::FindPlayer() {
+    if (!mainPlayer) mainPlayer = Link<SceneObject>(World().FindWithTag("Player"));
+}
+
+Routine EventActivator::LookPlayer() {
+    FindPlayer();
+    if (mainPlayer) {
+        onLooking = true;
+        co_await Wait(1.0);
+        onLooking = false;
+    } else {
+        co_await Wait(0.01);
+    }
+}
+
+void EventActivator::Update() {
+    if (!onLooking || !mainPlayer) return;
+    Transform& own = GetTransform();
+    Vec3 direction = mainPlayer->transform.Position() - own.Position();
+    if (lockYAngle) direction.y = 0;
+    if (IsZero(direction)) return;
+    own.SetRotation(Slerp(own.Rotation(), LookRotation(direction, kUp), Time().deltaTime * 20.0f));
+}
+
+int EventActivator::StepCount() const {
+    int count = 0;
+    for (const auto& c : Object().Components())
+        if (SceneObject::Match<EventSetting>(c.get())) ++count;
+    return count;
+}
+
+EventSetting* EventActivator::StepAt(int index) const {
+    if (index < 0) return nullptr;
+    int seen = 0;
+    for (const auto& c : Object().Components())
+        if (auto* step = SceneObject::Match<EventSetting>(c.get()))
+            if (seen++ == index) return step;
+    return nullptr;
+}
+
+void EventActivator::ReportBadStep(int index, int count) {
+    LogLine("Event chain on '" + Object().name + "' has no step " + std::to_string(index) + " (it has " +
+            std::to_string(count) + "); the chain ends");
+}
+
+void EventActivator::RunStep(int index) {
+    if (handingOn) {
+        queuedSteps.push_back(index);
+        return;
+    }
+    handingOn = true;
+    queuedSteps.assign(1, index);
+    int ran = 0;
+    size_t next = 0;
+    while (next < queuedSteps.size()) {
+        int stepIndex = queuedSteps[next++];
+        EventSetting* step = StepAt(stepIndex);
+        if (!step) {
+            ReportBadStep(stepIndex, StepCount());
+            EndEvent();
+            continue;
+        }
+        if (++ran > kMaxStepsWithoutWait) {
+            LogLine("Event chain on '" + Object().name + "' ran " + std::to_string(kMaxStepsWithoutWait) +
+                    " steps without waiting; stopped as a loop");
+            EndEvent();
+            break;
+        }
+        step->Activate();
+        if (Object().IsDestroyed()) break;
+    }
+    queuedSteps.clear();
+    handingOn = false;
+}
+
+} // namespace tq

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+
+namespace tq {
+
+class EventSetting;
+
+// Starts the event chain on its own object (the ordered EventSetting steps there),
+// keeps the number of the running step and holds the process-wide freeze flag.
+class EventActivator final : public Behaviour {
+public:
+    static constexpr std::string_view ClassName = "EventActivator";
+    static void Describe(ClassBuilder<EventActivator>& c);
+
+    enum class StartConditions : int32_t { KeyTrigger = 0, Collide = 1, TriggerEnter = 2, AutoStart = 3, None = 4 };
+    friend std::span<const EnumName> EnumNames(StartConditions);
+
+    int32_t runEvent = 0;
+    StartConditions startCondition = StartConditions::KeyTrigger;
+    bool lookAtPlayer = false;
+    bool lockYAngle = false;
+    bool freezePlayerDuringEvent = false;
+    bool eventRunning = false;
+
+    static inline bool globalFreeze = false;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnCollisionEnter(const Collision& collision) override;
+
+    void ActivateEvent();
+    void ActivateEventId(int id);
+    void ActivateTrigger();
+    void EndEvent();
+
+    // The chain, looked up afresh on every call.
+    int StepCount() const;
+    EventSetting* StepAt(int index) const;
+    // Runs step `index`. Steps that finish at once hand on through a loop here rather
+    // than nested calls, so a long chain cannot exhaust the stack.
+    void RunStep(int index);
+
+    // A chain that runs this many steps without waiting is taken to be looping forever.
+    static constexpr int kMaxStepsWithoutWait = 100000;
+
+private:
+    void FreezePlayer();
+    void FindPlayer();
+    Routine LookPlayer();
+    void ReportBadStep(int index, int count);
+
+    bool onLooking = false;
+    Link<SceneObject> mainPlayer;
+
+    bool handingOn = false;
+    std::vector<int> queuedSteps;
+};
+
+} // namespace tq

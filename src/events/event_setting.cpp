@@ -1,0 +1,225 @@
+#include "events/event_setting.h"
+
+#include <array>
+#include <limits>
+
+#include "events/event_activator.h"
+#include "platform/core/runtime.h"
+
+namespace tq {
+
+namespace {
+
+constexpr std::array<EnumName, 31> kKinds{{
+    {0, "Dialogue"},          {1, "Wait"},
+    {2, "SpawnPrefab"},       {3, "SpawnPrefabAtObject"},
+    {4, "GoToEvent"},         {5, "MoveObject"},
+    {6, "MoveObjectTowards"}, {7, "EnableObject"},
+    {8, "DisableObject"},     {9, "DeleteObject"},
+    {10, "PlayLegacyAnimation"}, {11, "PlayMecanimAnimation"},
+    {12, "ControlBoolean"},   {13, "ControlVariable"},
+    {14, "ConditionCheck"},   {15, "PlayBGM"},
+    {16, "PlayOneShotAudio"}, {17, "ChangeScene"},
+    {18, "SetObjectLocation"}, {19, "SetObjectRotation"},
+    {20, "SetObjectAtObjectPosition"}, {21, "LookAtTarget"},
+    {22, "StopMovingAndLooking"}, {23, "AmbientEditor"},
+    {24, "LightEditor"},      {25, "FadeImage"},
+    {26, "MoveImage"},        {27, "ScreenShake"},
+    {28, "SetTimeScale"},     {29, "SendMessage"},
+    {30, "BreakEvent"},
+}};
+constexpr std::array<EnumName, 5> kIntValueSet{{{0, "Equal"}, {1, "Plus"}, {2, "Minus"}, {3, "Multiply"}, {4, "Divide"}}};
+constexpr std::array<EnumName, 6> kConditionChecker{
+    {{0, "GreaterOrEqual"}, {1, "Greater"}, {2, "Equal"}, {3, "LessOrEqual"}, {4, "Less"}, {5, "NotEqual"}}};
+constexpr std::array<EnumName, 2> kCondiCheckForm{{{0, "Variable"}, {1, "Boolean"}}};
+
+} // namespace
+
+std::span<const EnumName> EnumNames(ParametersType) { return kKinds; }
+std::span<const EnumName> EnumNames(IntValueSet) { return kIntValueSet; }
+std::span<const EnumName> EnumNames(ConditionChecker) { return kConditionChecker; }
+std::span<const EnumName> EnumNames(CondiCheckForm) { return kCondiCheckForm; }
+
+std::string_view KindName(ParametersType type) {
+    auto value = static_cast<int>(type);
+    return value >= 0 && value < static_cast<int>(kKinds.size()) ? kKinds[static_cast<size_t>(value)].name : "unknown";
+}
+
+int32_t ApplyIntValueSet(IntValueSet math, int32_t g, int32_t v) {
+    // Unsigned arithmetic wraps by definition; the cast back is two's complement.
+    auto ug = static_cast<uint32_t>(g);
+    auto uv = static_cast<uint32_t>(v);
+    switch (math) {
+    case IntValueSet::Equal: return v;
+    case IntValueSet::Plus: return static_cast<int32_t>(ug + uv);
+    case IntValueSet::Minus: return static_cast<int32_t>(ug - uv);
+    case IntValueSet::Multiply: return static_cast<int32_t>(ug * uv);
+    case IntValueSet::Divide:
+        if (v == 0) return 0;
+        if (g == std::numeric_limits<int32_t>::min() && v == -1) return g;
+        return g / v;
+    }
+    return g;
+}
+
+bool CompareCondition(ConditionChecker condi, int32_t left, int32_t right) {
+    switch (condi) {
+    case ConditionChecker::GreaterOrEqual: return left >= right;
+    case ConditionChecker::Greater: return left > right;
+    case ConditionChecker::Equal: return left == right;
+    case ConditionChecker::LessOrEqual: return left <= right;
+    case ConditionChecker::Less: return left < right;
+    case ConditionChecker::NotEqual: return left != right;
+    }
+    return false;
+}
+
+void EventSetting::Describe(ClassBuilder<EventSetting>& c) {
+    c.Extends<Behaviour>()
+        .Field("type", &EventSetting::type)
+        .Field("message", &EventSetting::message)
+        .Field("target", &EventSetting::target)
+        .Field("target2", &EventSetting::target2)
+        .Field("targetIsPlayer", &EventSetting::targetIsPlayer)
+        .Field("floatVar", &EventSetting::floatVar)
+        .Field("floatVar2", &EventSetting::floatVar2)
+        .Field("floatVar3", &EventSetting::floatVar3)
+        .Field("floatVar4", &EventSetting::floatVar4)
+        .Field("floatVar5", &EventSetting::floatVar5)
+        .Field("vector3Var", &EventSetting::vector3Var)
+        .Field("vector3Var2", &EventSetting::vector3Var2)
+        .Field("vector2Var", &EventSetting::vector2Var)
+        .Field("objectVar", &EventSetting::objectVar)
+        .Field("msgString", &EventSetting::msgString)
+        .Field("msgString2", &EventSetting::msgString2)
+        .Field("intVar", &EventSetting::intVar)
+        .Field("intVar2", &EventSetting::intVar2)
+        .Field("intVar3", &EventSetting::intVar3)
+        .Field("intVar4", &EventSetting::intVar4)
+        .Field("boolVar", &EventSetting::boolVar)
+        .Field("boolVar2", &EventSetting::boolVar2)
+        .Field("boolVar3", &EventSetting::boolVar3)
+        .Field("boolVar4", &EventSetting::boolVar4)
+        .Field("boolVar5", &EventSetting::boolVar5)
+        .Field("sendBack", &EventSetting::sendBack)
+        .Field("stopMoving", &EventSetting::stopMoving)
+        .Field("animClip", &EventSetting::animClip)
+        .Field("audiClip", &EventSetting::audiClip)
+        .Field("stringVar", &EventSetting::stringVar)
+        .Field("stringVar2", &EventSetting::stringVar2)
+        .Field("colorVar", &EventSetting::colorVar)
+        .Field("colorVar2", &EventSetting::colorVar2)
+        .Field("colorVar3", &EventSetting::colorVar3)
+        .Field("matVar", &EventSetting::matVar)
+        .Field("lightVar", &EventSetting::lightVar)
+        .Field("lightIntesity", &EventSetting::lightIntesity)
+        .Field("imageVar", &EventSetting::imageVar)
+        .Field("imageVar2", &EventSetting::imageVar2)
+        .Field("textBoxVar", &EventSetting::textBoxVar)
+        .Field("showText", &EventSetting::showText)
+        .Field("nameText", &EventSetting::nameText)
+        .Field("spriteVar", &EventSetting::spriteVar)
+        .Field("math", &EventSetting::math)
+        .Field("condi", &EventSetting::condi)
+        .Field("condiForm", &EventSetting::condiForm)
+        .Field("note", &EventSetting::note)
+        .Field("noteId", &EventSetting::noteId)
+        .Operation("Activate", &EventSetting::Activate)
+        .Operation("NextEvent", &EventSetting::NextEvent)
+        .Operation("GoToEvent", &EventSetting::GoToEvent)
+        .Operation("Waiting", &EventSetting::Waiting)
+        .Operation("CheckCondition", &EventSetting::CheckCondition);
+}
+
+EventActivator* EventSetting::Activator() {
+    EventActivator* activator = Object().GetComponent<EventActivator>();
+    if (!activator) LogLine("Event step on '" + Object().name + "' has no EventActivator on its object");
+    return activator;
+}
+
+bool EventSetting::CheckGlobalId(int32_t id) {
+    if (id >= 0 && id < kGlobalCount) return true;
+    LogLine(std::string(KindName(type)) + " step on '" + Object().name + "': id " + std::to_string(id) +
+            " is outside 0 to 998; the chain ends");
+    if (EventActivator* activator = Activator()) activator->EndEvent();
+    return false;
+}
+
+void EventSetting::Activate() {
+    auto value = static_cast<int>(type);
+    if (value < 0 || value > static_cast<int>(ParametersType::BreakEvent)) return;
+
+    switch (type) {
+    case ParametersType::Wait:
+        StartRoutine(Waiting());
+        return;
+    case ParametersType::GoToEvent:
+        GoToEvent(intVar);
+        return;
+    case ParametersType::ControlBoolean:
+        if (!CheckGlobalId(intVar)) return;
+        globalBoolean[static_cast<size_t>(intVar)] = boolVar;
+        NextEvent();
+        return;
+    case ParametersType::ControlVariable: {
+        if (!CheckGlobalId(intVar)) return;
+        int32_t& g = globalInt[static_cast<size_t>(intVar)];
+        g = ApplyIntValueSet(math, g, intVar2);
+        NextEvent();
+        return;
+    }
+    case ParametersType::ConditionCheck: {
+        if (!CheckGlobalId(intVar)) return;
+        bool passed = boolVar ? globalBoolean[static_cast<size_t>(intVar)] : CheckCondition();
+        const std::string& op = passed ? msgString : msgString2;
+        if (!op.empty()) World().SendObjectMessage(Object(), op, MessageMode::NoReceiverRequired);
+        GoToEvent(passed ? intVar3 : intVar4);
+        return;
+    }
+    case ParametersType::SetTimeScale:
+        World().SetTimeScale(floatVar3);
+        NextEvent();
+        return;
+    case ParametersType::SendMessage:
+        World().SendObjectMessage(target ? *target : Object(), msgString, MessageMode::NoReceiverRequired);
+        NextEvent();
+        return;
+    case ParametersType::BreakEvent:
+        if (EventActivator* activator = Activator()) activator->EndEvent();
+        return;
+    default:
+        LogLine("Event step kind " + std::string(KindName(type)) + " is not available yet; handing on");
+        NextEvent();
+        return;
+    }
+}
+
+void EventSetting::NextEvent() {
+    EventActivator* activator = Activator();
+    if (!activator) return;
+    if (activator->runEvent < activator->StepCount() - 1) {
+        activator->runEvent += 1;
+        activator->RunStep(activator->runEvent);
+    } else {
+        activator->EndEvent();
+    }
+}
+
+void EventSetting::GoToEvent(int id) {
+    EventActivator* activator = Activator();
+    if (!activator) return;
+    activator->runEvent = id;
+    activator->RunStep(activator->runEvent);
+}
+
+Routine EventSetting::Waiting() {
+    co_await Wait(floatVar);
+    NextEvent();
+}
+
+bool EventSetting::CheckCondition() {
+    if (intVar < 0 || intVar >= kGlobalCount) return false;
+    return CompareCondition(condi, globalInt[static_cast<size_t>(intVar)], intVar2);
+}
+
+} // namespace tq

@@ -1,0 +1,17 @@
+#include "platform/builtin_classes.h"
+
+#include "platform/physics/collision.h"
+#include "platform/render/light.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+
+namespace tq {
+
+void AddBuiltinClasses(ClassRegistry& registry) {
+    registry.Add<Collider>();
+    registry.Add<Light>();
+    registry.Add<TextLabel>();
+    registry.Add<UiImage>();
+}
+
+} // namespace tq

@@ -1,0 +1,37 @@
+#include "platform/core/asset.h"
+
+namespace tq {
+
+std::string Asset::Load(const std::filesystem::path& assetFile) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(assetFile, ec)) return "no such file '" + path + "'";
+    return {};
+}
+
+bool IsSafeContentPath(std::string_view path) {
+    if (path.empty()) return false;
+    std::filesystem::path p{std::string(path)};
+    if (p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
+                                        std::string& error) {
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (!IsSafeContentPath(path)) {
+        error = "asset path '" + std::string(path) + "' must stay inside the content folder";
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset = make();
+    asset->path = std::string(path);
+    asset->file = root / asset->path;
+    asset->name = asset->file.stem().string();
+    error = asset->Load(asset->file);
+    if (!error.empty()) return nullptr;
+    cache.emplace(asset->path, asset);
+    return asset;
+}
+
+} // namespace tq

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// Something a scene names by path under the content folder: a sound clip, a sprite, a
+// material, an animation clip. Backends read the file when they first need it.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    // Returns an empty string when the file is usable, else what is wrong with it.
+    virtual std::string Load(const std::filesystem::path& file);
+
+    std::string path;  // as the scene names it, relative to the content folder
+    std::string name;  // the file name without folder and extension
+    std::filesystem::path file;
+};
+
+class AssetStore {
+public:
+    explicit AssetStore(std::filesystem::path contentRoot) : root(std::move(contentRoot)) {}
+
+    std::shared_ptr<Asset> Find(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
+                                std::string& error);
+    const std::filesystem::path& Root() const { return root; }
+
+private:
+    std::filesystem::path root;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
+};
+
+// A path from content must stay inside the content folder.
+bool IsSafeContentPath(std::string_view path);
+
+} // namespace tq

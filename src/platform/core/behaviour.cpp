@@ -1,0 +1,31 @@
+#include "platform/core/behaviour.h"
+
+#include "platform/core/runtime.h"
+
+namespace tq {
+
+void Behaviour::OnTriggerEnter(Collider&) {}
+void Behaviour::OnCollisionEnter(const Collision&) {}
+void Behaviour::OnMoverHit(const MoverHit&) {}
+
+bool Behaviour::IsActiveAndEnabled() const { return enabled && Object().ActiveInHierarchy(); }
+
+RoutineId Behaviour::StartRoutine(Routine routine) {
+    if (!Object().ActiveInHierarchy()) {
+        World().log.Write("Routine not started: object '" + Object().name + "' is inactive");
+        return 0;
+    }
+    return World().Routines().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineId id) { World().Routines().Stop(id); }
+
+void Behaviour::StopAllRoutines() { World().Routines().StopOwnedBy(*this); }
+
+const TimeState& Behaviour::Time() const { return World().Time(); }
+
+void Behaviour::LogLine(std::string line) const { World().log.Write(std::move(line)); }
+
+RandomSource& Behaviour::Random() const { return World().random; }
+
+} // namespace tq

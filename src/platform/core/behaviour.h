@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/class_info.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+
+namespace tq {
+
+class Collider;
+struct Collision;
+struct MoverHit;
+class Log;
+class RandomSource;
+struct TimeState;
+
+// Base of all game logic. The runtime calls the lifecycle points below; overrides must
+// stay public so the reflection table can tell which points a class uses.
+//
+// Frame order: input; start for new behaviours; physics steps (each: FixedUpdate,
+// routines waiting for a physics step, simulation, trigger and collision callbacks);
+// start for behaviours created meanwhile; Update; routines due this frame; LateUpdate;
+// render and OnGui; end of frame (queued destroys, then a requested scene load).
+class Behaviour : public Component {
+public:
+    static constexpr std::string_view ClassName = "Behaviour";
+    static void Describe(ClassBuilder<Behaviour>&) {}
+
+    bool enabled = true;
+
+    virtual void Awake() {}        // on creation (when first active)
+    virtual void Start() {}        // before its first frame
+    virtual void Update() {}       // each frame
+    virtual void LateUpdate() {}   // after each frame
+    virtual void FixedUpdate() {}  // each physics step
+    virtual void OnGui() {}        // GUI pass
+    virtual void OnTriggerEnter(Collider& other);
+    virtual void OnCollisionEnter(const Collision& collision);
+    virtual void OnMoverHit(const MoverHit& hit);
+
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started; }
+
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Conveniences for game code.
+    const TimeState& Time() const;
+    void LogLine(std::string line) const;
+    RandomSource& Random() const;
+
+private:
+    friend class Runtime;
+    bool awoken = false;
+    bool started = false;
+    bool queuedForStart = false;
+};
+
+} // namespace tq

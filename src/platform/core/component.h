@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/link.h"
+
+namespace tq {
+
+class ClassInfo;
+class Runtime;
+class SceneObject;
+class Transform;
+
+// Anything attached to a scene object: behaviours and built-in components alike.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& Object() const { return *object; }
+    Transform& GetTransform() const;
+    Runtime& World() const;
+    const ClassInfo& Class() const { return *classInfo; }
+    const std::string& ComponentId() const { return componentId; }
+
+    const std::shared_ptr<LinkAnchor>& Anchor() const { return anchor; }
+
+private:
+    friend class SceneObject;
+    friend class SceneLoader;
+    friend class Runtime;
+    SceneObject* object = nullptr;
+    const ClassInfo* classInfo = nullptr;
+    std::string componentId;
+    std::shared_ptr<LinkAnchor> anchor = std::make_shared<LinkAnchor>();
+};
+
+} // namespace tq

@@ -1,0 +1,144 @@
+#pragma once
+
+// How each kind of field is read from scene-file JSON and remapped when a template is
+// cloned. Add an overload of ReadField (and RemapField for link-like kinds) to teach
+// the loader a new field type.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/link.h"
+#include "platform/core/vector_math.h"
+
+namespace tq {
+
+using Json = nlohmann::json;
+
+class Asset;
+class ObjectTemplate;
+
+template <class C>
+C* GetComponentOf(SceneObject& object);
+
+// Names for an enumeration: provide `std::span<const EnumName> EnumNames(E)` next to E
+// (found by argument-dependent lookup). Scene files may give the name or the number.
+struct EnumName {
+    int value;
+    const char* name;
+};
+
+// What a field reader needs from the loader: ids of this file, templates and assets.
+class FieldReader {
+public:
+    virtual ~FieldReader() = default;
+    virtual SceneObject* FindObject(std::string_view id) = 0;
+    virtual Component* FindComponent(std::string_view id) = 0;
+    virtual std::shared_ptr<ObjectTemplate> FindTemplate(std::string_view name, std::string& error) = 0;
+    virtual std::shared_ptr<Asset> FindAsset(std::string_view path,
+                                             const std::function<std::shared_ptr<Asset>()>& make,
+                                             std::string& error) = 0;
+};
+
+// Maps prototype objects and components to their clones; others map to themselves.
+class LinkRemap {
+public:
+    virtual ~LinkRemap() = default;
+    virtual SceneObject* MapObject(SceneObject* object) const = 0;
+    virtual Component* MapComponent(Component* component) const = 0;
+};
+
+std::string JsonKind(const Json& j);
+
+std::string ReadField(const Json& j, bool& out, FieldReader&);
+std::string ReadField(const Json& j, int& out, FieldReader&);
+std::string ReadField(const Json& j, float& out, FieldReader&);
+std::string ReadField(const Json& j, std::string& out, FieldReader&);
+std::string ReadField(const Json& j, Vec2& out, FieldReader&);
+std::string ReadField(const Json& j, Vec3& out, FieldReader&);
+std::string ReadField(const Json& j, Color& out, FieldReader&);
+std::string ReadField(const Json& j, Link<SceneObject>& out, FieldReader& reader);
+std::string ReadField(const Json& j, std::shared_ptr<ObjectTemplate>& out, FieldReader& reader);
+
+std::string ReadEnum(const Json& j, int& out, std::span<const EnumName> names);
+
+template <class E>
+    requires std::is_enum_v<E>
+std::string ReadField(const Json& j, E& out, FieldReader&) {
+    int value = static_cast<int>(out);
+    std::string error = ReadEnum(j, value, EnumNames(out));
+    if (error.empty()) out = static_cast<E>(value);
+    return error;
+}
+
+// Finds the component a link names: a component id, or an object id whose first
+// component of the wanted kind is taken.
+std::string ResolveComponentLink(const Json& j, FieldReader& reader,
+                                 const std::function<Component*(SceneObject&)>& pickOnObject,
+                                 const std::function<bool(Component*)>& accepts, const char* kindName,
+                                 Component*& out);
+
+template <class C>
+    requires std::is_base_of_v<Component, C>
+std::string ReadField(const Json& j, Link<C>& out, FieldReader& reader) {
+    Component* found = nullptr;
+    std::string error = ResolveComponentLink(
+        j, reader, [](SceneObject& o) -> Component* { return GetComponentOf<C>(o); },
+        [](Component* c) { return dynamic_cast<C*>(c) != nullptr; }, C::ClassName.data(), found);
+    if (error.empty()) out = Link<C>(dynamic_cast<C*>(found));
+    return error;
+}
+
+template <class A>
+    requires std::is_base_of_v<Asset, A>
+std::string ReadField(const Json& j, std::shared_ptr<A>& out, FieldReader& reader) {
+    if (j.is_null()) {
+        out.reset();
+        return {};
+    }
+    if (!j.is_string()) return "expected a path, got " + JsonKind(j);
+    std::string error;
+    auto asset = reader.FindAsset(j.get<std::string>(), [] { return std::make_shared<A>(); }, error);
+    if (!error.empty()) return error;
+    auto typed = std::dynamic_pointer_cast<A>(asset);
+    if (!typed) return "'" + j.get<std::string>() + "' is already loaded as another kind of asset";
+    out = std::move(typed);
+    return {};
+}
+
+template <class T>
+std::string ReadField(const Json& j, std::vector<T>& out, FieldReader& reader) {
+    if (!j.is_array()) return "expected a list, got " + JsonKind(j);
+    std::vector<T> items(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        std::string error = ReadField(j[i], items[i], reader);
+        if (!error.empty()) return "item " + std::to_string(i) + ": " + error;
+    }
+    out = std::move(items);
+    return {};
+}
+
+template <class T>
+void RemapField(T&, const LinkRemap&) {}
+
+void RemapField(Link<SceneObject>& link, const LinkRemap& remap);
+
+template <class C>
+    requires std::is_base_of_v<Component, C>
+void RemapField(Link<C>& link, const LinkRemap& remap) {
+    link = Link<C>(dynamic_cast<C*>(remap.MapComponent(link.Get())));
+}
+
+template <class T>
+void RemapField(std::vector<T>& items, const LinkRemap& remap) {
+    for (auto& item : items) RemapField(item, remap);
+}
+
+} // namespace tq

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/asset.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/class_info.h"
+#include "platform/core/log.h"
+#include "platform/core/object_template.h"
+#include "platform/core/random_source.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time_state.h"
+#include "platform/input/input_state.h"
+
+namespace tq {
+
+enum class MessageMode { NoReceiverRequired, ReceiverRequired };
+
+struct RuntimeConfig {
+    std::filesystem::path contentRoot;
+    uint64_t seed = 0x7007u;
+};
+
+// Owns the active scene and the frame loop; everything runs on one thread.
+class Runtime {
+public:
+    explicit Runtime(RuntimeConfig config, std::shared_ptr<ClassRegistry> registry = nullptr);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // --- the frame --------------------------------------------------------------
+    void Step(float unscaledDeltaTime);
+    const TimeState& Time() const { return time; }
+    void SetTimeScale(float scale);
+
+    // Called once per physics step after the physics-step behaviours and routines.
+    std::function<void(float)> simulatePhysics;
+    // Called in the render phase, before the GUI pass.
+    std::function<void()> render;
+    // Polled at the start of each frame to feed the input state.
+    std::function<void(InputState&, const TimeState&)> pollInput;
+
+    // --- objects ----------------------------------------------------------------
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    SceneObject* Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Destroys at the end of this frame, after a delay in scaled seconds, or at once.
+    void Destroy(SceneObject& object, float delaySeconds = 0);
+    void DestroyNow(SceneObject& object);
+
+    SceneObject* FindWithTag(std::string_view tag) const;
+    SceneObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& object : objects)
+            if (object->ActiveInHierarchy())
+                if (T* found = object->GetComponent<T>()) return found;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> found;
+        for (const auto& object : objects)
+            if (object->ActiveInHierarchy())
+                for (T* c : object->GetComponents<T>()) found.push_back(c);
+        return found;
+    }
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects; }
+
+    // --- messages ---------------------------------------------------------------
+    // Calls the argument-less operation `op` on every behaviour of `target` that has it.
+    bool SendObjectMessage(SceneObject& target, std::string_view op, MessageMode mode);
+    // Calls one operation of one component with an argument (UI bindings, animation events).
+    bool InvokeOperation(Component& target, std::string_view op, const OperationArg& arg = {});
+
+    // --- scenes and content -----------------------------------------------------
+    // Takes effect at the end of the current frame.
+    void LoadScene(std::string name);
+    // Replaces the scene at once; false (and a log line) when the file cannot be read.
+    bool LoadSceneNow(const std::string& name);
+    // Loads objects from scene-file text into the current scene (tests and tools).
+    std::vector<SceneObject*> LoadObjectsFromText(std::string_view label, std::string_view text);
+    const std::string& SceneName() const { return sceneName; }
+    std::shared_ptr<ObjectTemplate> FindTemplate(std::string_view name, std::string& error);
+    std::shared_ptr<ObjectTemplate> TemplateFromText(std::string name, std::string_view text);
+
+    ClassRegistry& Classes() { return *classes; }
+    AssetStore& Assets() { return assets; }
+    const std::filesystem::path& ContentRoot() const { return config.contentRoot; }
+
+    // --- services ---------------------------------------------------------------
+    Log log;
+    RandomSource random;
+    InputState input;
+    RoutineScheduler& Routines() { return routines; }
+
+private:
+    friend class SceneObject;
+    friend class SceneLoader;
+    friend class Behaviour;
+
+    void Adopt(std::vector<std::unique_ptr<SceneObject>> created);
+    void MakeLive(const std::vector<SceneObject*>& created);
+    void Awaken(SceneObject& object);
+    void OnComponentAdded(SceneObject& object, Component& component);
+    void OnActiveChanged(SceneObject& object, bool nowActive);
+    void MarkDestroyed(SceneObject& object);
+    void UnloadScene();
+
+    void RunStarts();
+    void RunPhysicsStep();
+    void EndOfFrame();
+    void PurgeDestroyed();
+
+    RuntimeConfig config;
+    std::shared_ptr<ClassRegistry> classes;
+    TimeState time;
+    RoutineScheduler routines{time};
+    AssetStore assets;
+    std::map<std::string, std::shared_ptr<ObjectTemplate>, std::less<>> templates;
+    std::vector<std::string> templatesLoading;
+
+    std::string sceneName;
+    std::optional<std::string> pendingScene;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<std::unique_ptr<SceneObject>> graveyard;
+    std::vector<Link<SceneObject>> destroyAtEndOfFrame;
+    struct DelayedDestroy {
+        Link<SceneObject> object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+
+    std::vector<Behaviour*> updateList;
+    std::vector<Behaviour*> lateUpdateList;
+    std::vector<Behaviour*> fixedUpdateList;
+    std::vector<Behaviour*> guiList;
+    std::vector<Behaviour*> startQueue;
+    bool listsDirty = false;
+    double physicsAccumulator = 0;
+};
+
+} // namespace tq

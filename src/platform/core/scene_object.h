@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/class_info.h"
+#include "platform/core/component.h"
+#include "platform/core/link.h"
+#include "platform/core/transform.h"
+
+namespace tq {
+
+class Runtime;
+
+// A named, tagged object in a scene with a transform and an ordered list of components.
+class SceneObject {
+public:
+    SceneObject(Runtime& owner, std::string objectName);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    Transform transform{*this};
+
+    Runtime& World() const { return *runtime; }
+    const std::string& FileId() const { return fileId; }
+
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
+    void SetActive(bool active);
+    bool IsDestroyed() const { return destroyed; }
+    bool IsPrototype() const { return prototype; }
+
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponent(ClassOf<T>()));
+    }
+    Component* AddComponent(const ClassInfo& info);
+
+    // Exact class match for final classes (fast), else any subclass.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components)
+            if (T* match = Match<T>(c.get())) return match;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (const auto& c : components)
+            if (T* match = Match<T>(c.get())) found.push_back(match);
+        return found;
+    }
+    template <class T>
+    T* GetComponentInChildren() const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    const std::shared_ptr<LinkAnchor>& Anchor() const { return anchor; }
+
+    template <class T>
+    static T* Match(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            return &c->Class() == &ClassOf<T>() ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+
+private:
+    friend class Runtime;
+    friend class Transform;
+    friend class SceneLoader;
+    void RefreshActiveInHierarchy();
+
+    Runtime* runtime;
+    std::string fileId;
+    std::vector<std::unique_ptr<Component>> components;
+    std::shared_ptr<LinkAnchor> anchor = std::make_shared<LinkAnchor>();
+    bool activeSelf = true;
+    bool activeInHierarchy = true;
+    bool live = false;
+    bool destroyed = false;
+    bool prototype = false;
+};
+
+template <class T>
+T* SceneObject::GetComponentInChildren() const {
+    if (T* own = GetComponent<T>()) return own;
+    for (Transform* child : transform.Children())
+        if (T* found = child->Object().GetComponentInChildren<T>()) return found;
+    return nullptr;
+}
+
+template <class C>
+C* GetComponentOf(SceneObject& object) {
+    return object.GetComponent<C>();
+}
+
+} // namespace tq

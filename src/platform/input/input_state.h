@@ -1,0 +1,92 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/vector_math.h"
+
+namespace tq {
+
+// One named button: held while any of its keys is held. "mouse 0" is the primary button.
+struct ButtonBinding {
+    std::string name;
+    std::vector<std::string> keys;
+};
+
+enum class AxisSource { Keys, PointerX, PointerY, Scroll };
+
+// One named axis in -1..1 (keys) or in pointer units (pointer and scroll axes).
+struct AxisBinding {
+    std::string name;
+    AxisSource source = AxisSource::Keys;
+    std::vector<std::string> negativeKeys;
+    std::vector<std::string> positiveKeys;
+    float sensitivity = 3;  // units per second toward a held key's value
+    float gravity = 3;      // units per second back to 0 when released
+    float scale = 1;        // pointer and scroll axes: units per pixel or notch
+};
+
+// The default binding table of the game's named buttons and axes.
+std::vector<ButtonBinding> DefaultButtons();
+std::vector<AxisBinding> DefaultAxes();
+
+// What the player is pressing this frame. Sources (a backend or a script) feed raw key,
+// pointer and touch changes; BeginFrame turns them into this frame's edges and axes.
+class InputState {
+public:
+    InputState();
+
+    // --- feeding (backends, scripts, tests) -----------------------------------
+    void SetKey(std::string_view key, bool held);
+    void SetPointer(Vec2 position);
+    void SetPrimaryButton(bool held);
+    void AddScroll(float notches);
+    // A touch moves the pointer and holds the primary button.
+    void SetTouch(Vec2 position, bool down);
+    void BeginFrame(float unscaledDeltaTime);
+
+    // --- reading (game code) ---------------------------------------------------
+    bool GetKey(std::string_view key) const;
+    bool GetKeyDown(std::string_view key) const;
+    bool GetKeyUp(std::string_view key) const;
+    bool GetButton(std::string_view button) const;
+    bool GetButtonDown(std::string_view button) const;
+    bool GetButtonUp(std::string_view button) const;
+    float GetAxis(std::string_view axis) const;
+    float GetAxisRaw(std::string_view axis) const;
+    Vec2 PointerPosition() const { return pointer; }
+    bool GetPrimaryButton() const { return GetKey(kPrimaryKey); }
+    bool GetPrimaryButtonDown() const { return GetKeyDown(kPrimaryKey); }
+    bool GetPrimaryButtonUp() const { return GetKeyUp(kPrimaryKey); }
+    bool AnyKeyDown() const;
+
+    std::vector<ButtonBinding> buttons;
+    std::vector<AxisBinding> axes;
+
+    static constexpr std::string_view kPrimaryKey = "mouse 0";
+
+private:
+    struct KeyState {
+        bool held = false;
+        bool pressedSinceFrame = false;
+        bool releasedSinceFrame = false;
+        bool down = false;
+        bool up = false;
+    };
+    const KeyState* FindKey(std::string_view key) const;
+    const ButtonBinding* FindButton(std::string_view name) const;
+    const AxisBinding* FindAxis(std::string_view name) const;
+    float RawAxis(const AxisBinding& axis) const;
+
+    std::map<std::string, KeyState, std::less<>> keys;
+    std::map<std::string, float, std::less<>> smoothed;
+    Vec2 pointer{0};
+    Vec2 pointerAtFrame{0};
+    Vec2 pointerDelta{0};
+    float scrollSinceFrame = 0;
+    float scroll = 0;
+};
+
+} // namespace tq
