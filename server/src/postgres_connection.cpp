@@ -40,8 +40,13 @@ void PostgresConnection::EnsureOpen() {
 PostgresResult PostgresConnection::Exec(const char* sql, const std::vector<std::string>& parameters) {
   std::vector<const char*> values;
   for (const auto& parameter : parameters) values.push_back(parameter.c_str());
-  pg_result* raw = PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                                nullptr, 0);
+  return Checked(PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                              nullptr, 0));
+}
+
+void PostgresConnection::ExecScript(const char* sql) { Checked(PQexec(connection_, sql)); }
+
+PostgresResult PostgresConnection::Checked(pg_result* raw) {
   PostgresResult result(raw);
   const auto status = PQresultStatus(raw);
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;

@@ -41,8 +41,13 @@ public:
   void EnsureOpen();
   // Values travel as bound text parameters ($1, $2, ...), never inside the SQL.
   PostgresResult Exec(const char* sql, const std::vector<std::string>& parameters = {});
+  // Several fixed statements at once, with no values (schema set-up).
+  void ExecScript(const char* sql);
 
 private:
+  // Wraps a reply, throwing PostgresRetry or StoreError when it reports a failure.
+  PostgresResult Checked(pg_result* raw);
+
   pg_conn* connection_ = nullptr;
 };
 

@@ -6,6 +6,7 @@ namespace tq {
 namespace {
 
 constexpr const char* kSchema = R"(
+SET client_min_messages = warning;
 CREATE TABLE IF NOT EXISTS scores (
   id BIGSERIAL PRIMARY KEY,
   token TEXT NOT NULL UNIQUE,
@@ -67,7 +68,7 @@ PostgresScoreStore::PostgresScoreStore(const std::string& conninfo, int connecti
     // Processes starting together must not race each other creating the tables.
     Transaction transaction(*first, "BEGIN");
     first->Exec("SELECT pg_advisory_xact_lock(7031234)");
-    first->Exec(kSchema);
+    first->ExecScript(kSchema);
     transaction.Commit();
   }
   pool_.Add(std::move(first));

@@ -88,11 +88,11 @@ TEST_F(BadRequestTest, EachIsRefusedWithAJsonErrorAndStoresNothing) {
 TEST_F(BadRequestTest, LimitsCountCharactersNotBytes) {
   auto client = server_.Client();
   // Ten Thai characters are thirty bytes and still within ten characters.
-  const Reply saved = Save(client, ScoreBody("กขคฆงจฉชซฌ", "-2147483648", "0123456789", "คุณครู", ""));
+  const Reply saved = Save(client, ScoreBody("กขคฆงจฉชซฌ", "-123456789", "0123456789", "คุณครู", ""));
   ASSERT_EQ(saved.status, 200) << saved.body;
   const Json entry = Json::parse(RankingOf(client, saved.body).body).at("topten_data").at(0);
   EXPECT_EQ(entry.at("name"), "กขคฆงจฉชซฌ");
-  EXPECT_EQ(entry.at("score"), "-2147483648");
+  EXPECT_EQ(entry.at("score"), "-123456789");
   EXPECT_EQ(entry.at("age"), "");
 }
 

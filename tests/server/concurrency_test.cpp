@@ -94,7 +94,9 @@ TEST_F(ConcurrencyTest, ManyClientsSavingAtOnceEachSaveStoredOnceInAConsistentOr
   // Higher scores first; equal scores by save: one acknowledged before another was sent ranks above it.
   const Attempt* previous = nullptr;
   for (const auto& [place, attempt] : byPlace) {
-    if (previous) EXPECT_GE(previous->score, attempt->score) << "at place " << place;
+    if (previous) {
+      EXPECT_GE(previous->score, attempt->score) << "at place " << place;
+    }
     previous = attempt;
   }
   std::map<int, std::vector<const Attempt*>> byScore;
@@ -102,7 +104,9 @@ TEST_F(ConcurrencyTest, ManyClientsSavingAtOnceEachSaveStoredOnceInAConsistentOr
   for (auto& [score, group] : byScore) {
     for (const Attempt* a : group) {
       for (const Attempt* b : group) {
-        if (a->acknowledged < b->sent) ASSERT_LT(placeOf[a->name], placeOf[b->name]) << a->name << " " << b->name;
+        if (a->acknowledged < b->sent) {
+          ASSERT_LT(placeOf[a->name], placeOf[b->name]) << a->name << " " << b->name;
+        }
       }
     }
   }

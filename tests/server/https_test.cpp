@@ -19,11 +19,11 @@ protected:
     StartService({"--tls-cert", cert_, "--tls-key", key_});
   }
 
-  httplib::SSLClient TrustingClient() const {
-    httplib::SSLClient client("127.0.0.1", server_.Port());
-    client.set_ca_cert_path(cert_.c_str());
-    client.enable_server_certificate_verification(true);
-    client.set_connection_timeout(std::chrono::seconds(10));
+  std::unique_ptr<httplib::SSLClient> TrustingClient() const {
+    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server_.Port());
+    client->set_ca_cert_path(cert_.c_str());
+    client->enable_server_certificate_verification(true);
+    client->set_connection_timeout(std::chrono::seconds(10));
     return client;
   }
 
@@ -34,10 +34,10 @@ protected:
 
 TEST_F(HttpsTest, TheExchangeWorksOverVerifiedTls) {
   auto client = TrustingClient();
-  const auto saved = client.Post("/Services/saveScore", ScoreBody("ปลอดภัย", "400"), "application/json");
+  const auto saved = client->Post("/Services/saveScore", ScoreBody("ปลอดภัย", "400"), "application/json");
   ASSERT_TRUE(saved) << httplib::to_string(saved.error());
   ASSERT_EQ(saved->status, 200);
-  const auto ranking = client.Get(("/Services/genTopTenData/" + saved->body).c_str());
+  const auto ranking = client->Get(("/Services/genTopTenData/" + saved->body).c_str());
   ASSERT_TRUE(ranking);
   EXPECT_EQ(Json::parse(ranking->body).at("topten_data").at(0).at("name"), "ปลอดภัย");
 }
