@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_world.h"
+
+namespace tq {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+void Note(std::string what) {
+    if (journal) journal->push_back(std::move(what));
+}
+
+// Writes every lifecycle point it sees to the journal.
+class Probe : public Behaviour {
+public:
+    static constexpr std::string_view ClassName = "Probe";
+    static void Describe(ClassBuilder<Probe>& c) {
+        c.Extends<Behaviour>().Operation("Ping", &Probe::Ping).Operation("Secret", &Probe::Secret);
+    }
+
+    void Awake() override { Note("awake"); }
+    void Start() override {
+        Note("start");
+        StartRoutine(FrameRoutine());
+        StartRoutine(PhysicsRoutine());
+    }
+    void FixedUpdate() override { Note("fixed"); }
+    void Update() override { Note("update"); }
+    void LateUpdate() override { Note("late"); }
+    void OnGui() override { Note("gui"); }
+
+    Routine FrameRoutine() {
+        for (;;) {
+            co_await NextFrame();
+            Note("routine");
+        }
+    }
+    Routine PhysicsRoutine() {
+        for (;;) {
+            co_await NextPhysicsStep();
+            Note("physics routine");
+        }
+    }
+
+    void Ping() { ++pings; }
+    int pings = 0;
+
+private:
+    void Secret() { ++pings; }
+};
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &notes; }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> notes;
+    TestWorld world;
+};
+
+TEST_F(RuntimeTest, FrameOrderIsDocumented) {
+    world.runtime.simulatePhysics = [](float) { Note("simulate"); };
+    world.runtime.render = [] { Note("render"); };
+    world.Create("probe").AddComponent<Probe>();
+    EXPECT_EQ(notes, std::vector<std::string>{"awake"});
+    notes.clear();
+
+    // 0.02 s is exactly one physics step.
+    world.Step();
+    // The physics routine suspended before this frame's step, so that step resumes it.
+    EXPECT_EQ(notes, (std::vector<std::string>{"start", "fixed", "physics routine", "simulate", "update", "late",
+                                               "render", "gui"}));
+    notes.clear();
+    world.Step();
+    EXPECT_EQ(notes, (std::vector<std::string>{"fixed", "physics routine", "simulate", "update", "routine", "late",
+                                               "render", "gui"}));
+}
+
+TEST_F(RuntimeTest, PhysicsStepsFollowScaledTime) {
+    auto& probe = *world.Create("probe").AddComponent<Probe>();
+    (void)probe;
+    auto count = [&] { return std::count(notes.begin(), notes.end(), "fixed"); };
+    world.runtime.Step(0.1f);
+    EXPECT_EQ(count(), 5);
+    notes.clear();
+    world.runtime.SetTimeScale(0);
+    world.runtime.Step(0.1f);
+    EXPECT_EQ(count(), 0);
+    world.runtime.SetTimeScale(0.5f);
+    world.runtime.Step(0.08f);
+    EXPECT_EQ(count(), 2);
+}
+
+class Waiter : public Behaviour {
+public:
+    static constexpr std::string_view ClassName = "Waiter";
+    static void Describe(ClassBuilder<Waiter>& c) { c.Extends<Behaviour>().Operation("Tick", &Waiter::Tick); }
+
+    Routine Tick() {
+        steps.push_back("tick");
+        co_await NextFrame();
+        steps.push_back("tock");
+    }
+    Routine Scaled(double seconds) {
+        steps.push_back("before");
+        co_await Wait(seconds);
+        steps.push_back("after");
+    }
+    Routine Unscaled(double seconds) {
+        co_await WaitUnscaled(seconds);
+        steps.push_back("unscaled");
+    }
+    Routine DestroyOwnObject() {
+        World().DestroyNow(Object());
+        steps.push_back("still running");
+        co_await NextFrame();
+        steps.push_back("never");
+    }
+    std::vector<std::string> steps;
+};
+
+TEST(Routines, StartRunsAtOnceUpToTheFirstWait) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    auto& w = *world.Create("w").AddComponent<Waiter>();
+    w.StartRoutine(w.Scaled(0.3));
+    EXPECT_EQ(w.steps, std::vector<std::string>{"before"});
+    world.Step(2);
+    EXPECT_EQ(w.steps.size(), 1u);
+    world.Step(1);
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"before", "after"}));
+}
+
+TEST(Routines, ScaledWaitsStandStillAtTimeScaleZeroUnscaledGoOn) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    auto& w = *world.Create("w").AddComponent<Waiter>();
+    w.StartRoutine(w.Scaled(0.2));
+    w.StartRoutine(w.Unscaled(0.2));
+    world.runtime.SetTimeScale(0);
+    world.Step(10);
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"before", "unscaled"}));
+    world.runtime.SetTimeScale(1);
+    world.Step(2);
+    EXPECT_EQ(w.steps.back(), "after");
+}
+
+TEST(Routines, ZeroWaitResumesNextFrameNotThisOne) {
+    TestWorld world;
+    auto& w = *world.Create("w").AddComponent<Waiter>();
+    world.Step();
+    w.StartRoutine(w.Scaled(0));
+    EXPECT_EQ(w.steps.size(), 1u);
+    world.Step();
+    EXPECT_EQ(w.steps.size(), 2u);
+}
+
+TEST(Routines, StopWhenTheirObjectIsDeactivatedOrDestroyed) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    SceneObject& a = world.Create("a");
+    SceneObject& b = world.Create("b");
+    auto& wa = *a.AddComponent<Waiter>();
+    auto& wb = *b.AddComponent<Waiter>();
+    wa.StartRoutine(wa.Scaled(0.1));
+    wb.StartRoutine(wb.Scaled(0.1));
+    a.SetActive(false);
+    world.runtime.Destroy(b);
+    world.Step(5);
+    a.SetActive(true);
+    world.Step(5);
+    EXPECT_EQ(wa.steps, std::vector<std::string>{"before"});
+    EXPECT_EQ(world.runtime.Routines().Count(), 0u);
+    // Starting one on an inactive object is refused with a line.
+    a.SetActive(false);
+    EXPECT_EQ(wa.StartRoutine(wa.Scaled(1)), 0u);
+    EXPECT_TRUE(world.Logged("Routine not started: object 'a' is inactive"));
+}
+
+TEST(Routines, DeactivatingAParentStopsRoutinesBelowIt) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    SceneObject& parent = world.Create("parent");
+    SceneObject& child = world.Create("child");
+    child.transform.SetParent(&parent.transform);
+    auto& w = *child.AddComponent<Waiter>();
+    w.StartRoutine(w.Scaled(0.1));
+    parent.SetActive(false);
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_TRUE(child.ActiveSelf());
+    world.Step(3);
+    EXPECT_EQ(w.steps.size(), 1u);
+}
+
+TEST(Routines, ARoutineMayDestroyItsOwnObject) {
+    TestWorld world;
+    auto& w = *world.Create("w").AddComponent<Waiter>();
+    Link<Waiter> link(&w);
+    w.StartRoutine(w.DestroyOwnObject());
+    EXPECT_FALSE(link);
+    world.Step(3);
+    EXPECT_EQ(world.runtime.Routines().Count(), 0u);
+}
+
+TEST_F(RuntimeTest, StartComesBeforeTheFirstUpdateAndOnlyWhenActive) {
+    SceneObject& o = world.Create("o");
+    o.SetActive(false);
+    o.AddComponent<Probe>();
+    world.Step();
+    EXPECT_TRUE(notes.empty()) << "an inactive object is not awoken";
+    o.SetActive(true);
+    EXPECT_EQ(notes, std::vector<std::string>{"awake"});
+    world.Step();
+    EXPECT_EQ(notes[1], "start");
+}
+
+TEST_F(RuntimeTest, DisabledBehaviourGetsNoFrameCalls) {
+    auto& p = *world.Create("o").AddComponent<Probe>();
+    p.enabled = false;
+    world.Step(2);
+    EXPECT_EQ(notes, std::vector<std::string>{"awake"});
+}
+
+TEST(Destroy, AtEndOfFrameAfterADelayOrAtOnce) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    SceneObject& later = world.Create("later", "Enemy");
+    SceneObject& delayed = world.Create("delayed");
+    SceneObject& now = world.Create("now", "Enemy");
+    SceneObject& child = world.Create("child");
+    child.transform.SetParent(&now.transform);
+    Link<SceneObject> laterLink(&later), delayedLink(&delayed), nowLink(&now), childLink(&child);
+
+    world.runtime.Destroy(later);
+    world.runtime.Destroy(delayed, 0.25f);
+    world.runtime.DestroyNow(now);
+    EXPECT_FALSE(nowLink);
+    EXPECT_FALSE(childLink) << "children go with their parent";
+    EXPECT_TRUE(laterLink) << "still there until the end of the frame";
+    EXPECT_EQ(world.runtime.FindWithTag("Enemy"), &later);
+
+    world.Step();
+    EXPECT_FALSE(laterLink);
+    EXPECT_EQ(world.runtime.FindWithTag("Enemy"), nullptr);
+    world.Step();
+    EXPECT_TRUE(delayedLink);
+    world.Step();
+    EXPECT_FALSE(delayedLink);
+}
+
+TEST(Find, FirstActiveObjectByTagAndBehavioursByClass) {
+    TestWorld world;
+    SceneObject& hidden = world.Create("hidden", "Player");
+    hidden.SetActive(false);
+    SceneObject& first = world.Create("first", "Player");
+    world.Create("second", "Player");
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), &first);
+    EXPECT_EQ(world.runtime.FindWithTag("Nobody"), nullptr);
+
+    hidden.AddComponent<Waiter>();
+    auto* visible = world.Create("v").AddComponent<Waiter>();
+    EXPECT_EQ(world.runtime.FindObjectOfType<Waiter>(), visible);
+    EXPECT_EQ(world.runtime.FindObjectsOfType<Waiter>().size(), 1u);
+}
+
+TEST_F(RuntimeTest, MessagesReachEveryBehaviourThatHasTheOperation) {
+    SceneObject& o = world.Create("target");
+    auto& a = *o.AddComponent<Probe>();
+    auto& b = *o.AddComponent<Probe>();
+    o.AddComponent<Waiter>();
+    EXPECT_TRUE(world.runtime.SendObjectMessage(o, "Ping", MessageMode::ReceiverRequired));
+    EXPECT_TRUE(world.runtime.SendObjectMessage(o, "Secret", MessageMode::ReceiverRequired)) << "private ones too";
+    EXPECT_EQ(a.pings, 2);
+    EXPECT_EQ(b.pings, 2);
+    EXPECT_TRUE(world.LogLines().empty());
+}
+
+TEST_F(RuntimeTest, MessageWithoutReceiverIsLoggedOnlyWhenOneIsRequired) {
+    SceneObject& o = world.Create("lonely");
+    o.AddComponent<Waiter>();
+    EXPECT_FALSE(world.runtime.SendObjectMessage(o, "Ping", MessageMode::NoReceiverRequired));
+    EXPECT_TRUE(world.LogLines().empty());
+    EXPECT_FALSE(world.runtime.SendObjectMessage(o, "Ping", MessageMode::ReceiverRequired));
+    EXPECT_EQ(world.LogLines(), std::vector<std::string>{"SendMessage Ping has no receiver on object 'lonely'"});
+
+    // Inactive objects receive nothing.
+    auto& p = *o.AddComponent<Probe>();
+    o.SetActive(false);
+    EXPECT_FALSE(world.runtime.SendObjectMessage(o, "Ping", MessageMode::NoReceiverRequired));
+    EXPECT_EQ(p.pings, 0);
+}
+
+TEST(Messages, ARoutineOperationIsStartedByAMessage) {
+    TestWorld world;
+    auto& w = *world.Create("o").AddComponent<Waiter>();
+    EXPECT_TRUE(world.runtime.SendObjectMessage(w.Object(), "Tick", MessageMode::ReceiverRequired));
+    EXPECT_EQ(w.steps, std::vector<std::string>{"tick"});
+    world.Step();
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"tick", "tock"}));
+}
+
+TEST(Scenes, LoadTakesEffectAfterTheCurrentFrame) {
+    TestWorld world;
+    SceneObject& old = world.Create("old");
+    Link<SceneObject> oldLink(&old);
+    world.runtime.LoadScene("EventDemo");
+    EXPECT_TRUE(oldLink);
+    EXPECT_EQ(world.runtime.SceneName(), "");
+    world.Step();
+    EXPECT_FALSE(oldLink);
+    EXPECT_EQ(world.runtime.SceneName(), "EventDemo");
+    EXPECT_NE(world.runtime.Find("Counter"), nullptr);
+}
+
+TEST(Scenes, AMissingSceneKeepsTheCurrentOne) {
+    TestWorld world;
+    SceneObject& old = world.Create("old");
+    Link<SceneObject> oldLink(&old);
+    world.runtime.LoadScene("NoSuchScene");
+    world.Step();
+    EXPECT_TRUE(oldLink);
+    EXPECT_TRUE(world.Logged("scenes/NoSuchScene.json: no such scene file"));
+    world.runtime.LoadScene("../etc/passwd");
+    world.Step();
+    EXPECT_TRUE(world.Logged("must stay inside the content folder"));
+}
+
+TEST(Time, ClockFrameTimeAndScale) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    world.Step(3);
+    world.runtime.SetTimeScale(0.5f);
+    world.Step(2);
+    const TimeState& t = world.runtime.Time();
+    EXPECT_NEAR(t.time, 0.4, 1e-6);
+    EXPECT_NEAR(t.unscaledTime, 0.5, 1e-6);
+    EXPECT_FLOAT_EQ(t.deltaTime, 0.05f);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 0.1f);
+    EXPECT_EQ(t.frameCount, 5u);
+    world.runtime.SetTimeScale(-3);
+    EXPECT_EQ(world.runtime.Time().timeScale, 0.0f) << "a negative scale would run time backwards";
+}
+
+} // namespace
+} // namespace tq

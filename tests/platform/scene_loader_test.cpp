@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <random>
+
+#include "events/event_activator.h"
+#include "events/event_setting.h"
+#include "support/test_world.h"
+
+namespace tq {
+namespace {
+
+// A throw-away content folder with a few files in it.
+class TempContent {
+public:
+    TempContent() {
+        root = std::filesystem::temp_directory_path() / ("tq-content-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(root / "templates");
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "sounds");
+    }
+    ~TempContent() { std::filesystem::remove_all(root); }
+    void Write(const std::string& relative, const std::string& text) const { std::ofstream(root / relative) << text; }
+    std::filesystem::path root;
+};
+
+TEST(SceneLoader, BuildsObjectsComponentsFieldsAndLinks) {
+    TempContent content;
+    content.Write("sounds/ding.wav", "RIFF");
+    TestWorld world(content.root);
+    auto objects = world.Load(R"({
+      // comments are allowed
+      "objects": [
+        { "id": "root", "name": "Root", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0],
+          "components": [ { "class": "TextLabel", "id": "label", "text": "สวัสดี" },
+                          { "class": "UiImage", "color": [1, 0, 0] } ] },
+        { "id": "kid", "parent": "root", "active": false, "position": [0, 0, 1],
+          "components": [
+            { "class": "EventActivator", "startCondition": "None", "enabled": false },
+            { "class": "EventSetting", "type": 13, "math": "Divide", "target": "root", "showText": "label",
+              "imageVar": "root", "audiClip": "sounds/ding.wav", "vector2Var": [3, 4], "colorVar2": [0.5, 0.5, 0.5, 0.25] } ] }
+      ]
+    })");
+    EXPECT_EQ(world.LogText(), "");
+    ASSERT_EQ(objects.size(), 2u);
+    SceneObject& root = *objects[0];
+    SceneObject& kid = *objects[1];
+    EXPECT_EQ(root.name, "Root");
+    EXPECT_EQ(kid.name, "kid");
+    EXPECT_EQ(root.tag, "Player");
+    EXPECT_EQ(kid.transform.Parent(), &root.transform);
+    EXPECT_FALSE(kid.ActiveSelf());
+    EXPECT_NEAR(kid.transform.Position().x, 2.0f, 1e-5f);
+
+    auto* step = kid.GetComponent<EventSetting>();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->type, ParametersType::ControlVariable);
+    EXPECT_EQ(step->math, IntValueSet::Divide);
+    EXPECT_EQ(step->target.Get(), &root);
+    EXPECT_EQ(step->showText.Get(), root.GetComponent<TextLabel>());
+    EXPECT_EQ(step->imageVar.Get(), root.GetComponent<UiImage>());
+    ASSERT_TRUE(step->audiClip);
+    EXPECT_EQ(step->audiClip->name, "ding");
+    EXPECT_EQ(step->vector2Var, Vec2(3, 4));
+    EXPECT_EQ(step->colorVar2, (Color{0.5f, 0.5f, 0.5f, 0.25f}));
+    EXPECT_EQ(step->floatVar, 2.0f) << "unset fields keep their class defaults";
+    EXPECT_FALSE(kid.GetComponent<EventActivator>()->enabled);
+    EXPECT_EQ(root.GetComponent<UiImage>()->color, (Color{1, 0, 0, 1}));
+}
+
+// Each fixture has one problem; it must give exactly one line naming where it is, and
+// everything else in the file must still load.
+struct BadContent {
+    const char* what;
+    const char* component;
+    const char* expectedLine;
+};
+
+class SceneLoaderErrors : public ::testing::TestWithParam<BadContent> {};
+
+TEST_P(SceneLoaderErrors, OneClearLinePerProblem) {
+    const BadContent& bad = GetParam();
+    TestWorld world;
+    std::string text = std::string(R"({ "objects": [
+        { "id": "good", "components": [ { "class": "TextLabel", "text": "ok" } ] },
+        { "id": "door", "components": [ )") + bad.component + R"( ] } ] })";
+    auto objects = world.Load(text);
+    ASSERT_EQ(world.LogLines().size(), 1u) << bad.what << "\n" << world.LogText();
+    EXPECT_EQ(world.LogLines()[0], bad.expectedLine) << bad.what;
+    ASSERT_EQ(objects.size(), 2u) << bad.what;
+    EXPECT_EQ(objects[0]->GetComponent<TextLabel>()->text, "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneLoaderErrors,
+    ::testing::Values(
+        BadContent{"wrong field type", R"({ "class": "EventSetting", "intVar": "three" })",
+                   "fixture: object 'door': component EventSetting: field 'intVar': expected a whole number, got text"},
+        BadContent{"unknown class", R"({ "class": "Teleporter" })",
+                   "fixture: object 'door': component Teleporter: unknown class 'Teleporter'"},
+        BadContent{"link to a missing object", R"({ "class": "EventSetting", "target": "nowhere" })",
+                   "fixture: object 'door': component EventSetting: field 'target': no object with id 'nowhere'"},
+        BadContent{"missing link: the object lacks the component",
+                   R"({ "class": "EventSetting", "showText": "door" })",
+                   "fixture: object 'door': component EventSetting: field 'showText': object 'door' has no TextLabel"},
+        BadContent{"link of the wrong kind", R"({ "class": "EventSetting", "lightVar": "good" })",
+                   "fixture: object 'door': component EventSetting: field 'lightVar': object 'good' has no Light"},
+        BadContent{"unknown field", R"({ "class": "EventSetting", "florp": 1 })",
+                   "fixture: object 'door': component EventSetting: field 'florp': no such field"},
+        BadContent{"unknown enum name", R"({ "class": "EventSetting", "math": "Modulo" })",
+                   "fixture: object 'door': component EventSetting: field 'math': unknown value 'Modulo' (known: "
+                   "Equal, Plus, Minus, Multiply, Divide)"},
+        BadContent{"number out of range", R"({ "class": "EventSetting", "intVar": 3000000000 })",
+                   "fixture: object 'door': component EventSetting: field 'intVar': whole number out of range"},
+        BadContent{"vector of the wrong size", R"({ "class": "EventSetting", "vector3Var": [1, 2] })",
+                   "fixture: object 'door': component EventSetting: field 'vector3Var': expected a list of 3 numbers, "
+                   "got a list"},
+        BadContent{"missing template", R"({ "class": "EventSetting", "objectVar": "NoSuchThing" })",
+                   "fixture: object 'door': component EventSetting: field 'objectVar': no template named 'NoSuchThing'"},
+        BadContent{"missing asset", R"({ "class": "EventSetting", "audiClip": "sounds/none.wav" })",
+                   "fixture: object 'door': component EventSetting: field 'audiClip': no such file 'sounds/none.wav'"},
+        BadContent{"asset outside the content folder", R"({ "class": "EventSetting", "audiClip": "/etc/passwd" })",
+                   "fixture: object 'door': component EventSetting: field 'audiClip': asset path '/etc/passwd' must "
+                   "stay inside the content folder"},
+        BadContent{"component without a class", R"({ "type": 3 })",
+                   "fixture: object 'door': component #0: expected an object with a \"class\" name"},
+        BadContent{"enabled on a plain component", R"({ "class": "TextLabel", "enabled": false })",
+                   "fixture: object 'door': component TextLabel: field 'enabled': expected true or false on a behaviour"}),
+    [](const ::testing::TestParamInfo<BadContent>& param) {
+        std::string name;
+        for (const char* p = param.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
+
+TEST(SceneLoader, ObjectLevelProblems) {
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({ "objects": [ { "id": "a" }, { "id": "a" } ] })", "fixture: object 'a': id 'a' is used twice"},
+        {R"({ "objects": [ { "id": "a", "parent": "b" } ] })", "fixture: object 'a': field 'parent': no object with id 'b'"},
+        {R"({ "objects": [ { "id": "a", "parent": "b" }, { "id": "b", "parent": "a" } ] })",
+         "fixture: object 'b': field 'parent': would make a loop"},
+        {R"({ "objects": [ { "id": "a", "colour": 1 } ] })", "fixture: object 'a': unknown key 'colour'"},
+        {R"({ "objects": [ { "id": "a", "active": "yes" } ] })",
+         "fixture: object 'a': field 'active': expected true or false, got text"},
+        {R"({ "objects": [ 7 ] })", "fixture: object #0: expected an object, got a whole number"},
+        {R"({ "objects": [ ], "extra": 1 })", "fixture: unknown key 'extra'"},
+        {R"({ "objects": { } })", "fixture: expected an object with an \"objects\" list"},
+        {R"({ "objects": [ )", "fixture: not valid JSON (byte 16)"},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        world.Load(c.text);
+        ASSERT_EQ(world.LogLines().size(), 1u) << c.text << "\n" << world.LogText();
+        EXPECT_EQ(world.LogLines()[0], c.line) << c.text;
+    }
+}
+
+TEST(SceneLoader, GarbageNeverCrashes) {
+    // Bytes and shapes no editor writes.
+    const char* inputs[] = {"", "\xff\xfe", "null", "[]", R"({"objects":[{"components":[null,1,[],{"class":7}]}]})",
+                            R"({"objects":[{"id":"x","components":[{"class":"EventSetting","type":{"a":1},"target":["x"]}]}]})"};
+    for (const char* text : inputs) {
+        TestWorld world;
+        world.Load(text);
+        EXPECT_FALSE(world.LogLines().empty()) << text;
+    }
+}
+
+TEST(Templates, InstantiateClonesAndRemapsInternalLinks) {
+    TempContent content;
+    content.Write("templates/Lamp.json", R"({ "objects": [
+        { "id": "lamp", "tag": "Lamp", "components": [
+            { "class": "EventActivator", "startCondition": "None" },
+            { "class": "EventSetting", "type": "SendMessage", "target": "bulb", "msgString": "Glow" } ] },
+        { "id": "bulb", "parent": "lamp", "position": [0, 1, 0], "components": [ { "class": "Light", "intensity": 2 } ] }
+    ] })");
+    content.Write("templates/Broken.json", R"({ "objects": [ { "id": "b", "components": [ { "class": "Nope" } ] } ] })");
+    TestWorld world(content.root);
+    std::string error;
+    auto lamp = world.runtime.FindTemplate("Lamp", error);
+    ASSERT_TRUE(lamp) << error;
+
+    SceneObject* a = world.runtime.Instantiate(*lamp, {5, 0, 0}, IdentityQuat());
+    SceneObject* b = world.runtime.Instantiate(*lamp, {-5, 0, 0}, IdentityQuat());
+    ASSERT_TRUE(a && b);
+    auto* stepA = a->GetComponent<EventSetting>();
+    SceneObject& bulbA = a->transform.Children().at(0)->Object();
+    EXPECT_EQ(stepA->target.Get(), &bulbA) << "links inside the template point at the copy";
+    EXPECT_NE(stepA->target.Get(), b->GetComponent<EventSetting>()->target.Get());
+    EXPECT_NEAR(bulbA.transform.Position().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(bulbA.transform.Position().y, 1.0f, 1e-5f);
+    bulbA.GetComponent<Light>()->intensity = 9;
+    EXPECT_EQ(lamp->objects[1]->GetComponent<Light>()->intensity, 2.0f) << "the template itself is untouched";
+    EXPECT_EQ(world.runtime.FindWithTag("Lamp"), a);
+
+    // A broken template still loads what it can, with one line.
+    auto broken = world.runtime.FindTemplate("Broken", error);
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(world.LogLines(), std::vector<std::string>{"templates/Broken.json: object 'b': component Nope: unknown class 'Nope'"});
+}
+
+TEST(Templates, ATemplateThatContainsItselfIsRefused) {
+    TempContent content;
+    content.Write("templates/Loop.json", R"({ "objects": [
+        { "id": "x", "components": [ { "class": "EventSetting", "objectVar": "Loop" } ] } ] })");
+    TestWorld world(content.root);
+    std::string error;
+    auto loop = world.runtime.FindTemplate("Loop", error);
+    ASSERT_TRUE(loop);
+    EXPECT_TRUE(world.Logged("field 'objectVar': template 'Loop' contains itself")) << world.LogText();
+}
+
+} // namespace
+} // namespace tq
