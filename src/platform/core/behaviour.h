@@ -56,6 +56,8 @@ private:
     friend class Runtime;
     bool awoken = false;
     bool started = false;
+    // The object's active-in-hierarchy, kept here so the frame loop reads one object.
+    bool objectActive = false;
     bool queuedForStart = false;
 };
 

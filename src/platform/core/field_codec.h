@@ -104,11 +104,12 @@ std::string ReadField(const Json& j, std::shared_ptr<A>& out, FieldReader& reade
         return {};
     }
     if (!j.is_string()) return "expected a path, got " + JsonKind(j);
+    const std::string path = j.get<std::string>();
     std::string error;
-    auto asset = reader.FindAsset(j.get<std::string>(), [] { return std::make_shared<A>(); }, error);
+    auto asset = reader.FindAsset(path, [] { return std::make_shared<A>(); }, error);
     if (!error.empty()) return error;
     auto typed = std::dynamic_pointer_cast<A>(asset);
-    if (!typed) return "'" + j.get<std::string>() + "' is already loaded as another kind of asset";
+    if (!typed) return "'" + path + "' is already loaded as another kind of asset";
     out = std::move(typed);
     return {};
 }

@@ -48,18 +48,18 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     for (size_t i = 0, n = updateList.size(); i < n; ++i) {
         Behaviour* b = updateList[i];
-        if (b->started && b->enabled && b->Object().activeInHierarchy) b->Update();
+        if (b->started && b->enabled && b->objectActive) b->Update();
     }
     routines.ResumeFrameWaits();
     for (size_t i = 0, n = lateUpdateList.size(); i < n; ++i) {
         Behaviour* b = lateUpdateList[i];
-        if (b->started && b->enabled && b->Object().activeInHierarchy) b->LateUpdate();
+        if (b->started && b->enabled && b->objectActive) b->LateUpdate();
     }
 
     if (render) render();
     for (size_t i = 0, n = guiList.size(); i < n; ++i) {
         Behaviour* b = guiList[i];
-        if (b->started && b->enabled && b->Object().activeInHierarchy) b->OnGui();
+        if (b->started && b->enabled && b->objectActive) b->OnGui();
     }
 
     EndOfFrame();
@@ -93,7 +93,7 @@ void Runtime::RunPhysicsStep() {
     time.physicsStepCount += 1;
     for (size_t i = 0, n = fixedUpdateList.size(); i < n; ++i) {
         Behaviour* b = fixedUpdateList[i];
-        if (b->started && b->enabled && b->Object().activeInHierarchy) b->FixedUpdate();
+        if (b->started && b->enabled && b->objectActive) b->FixedUpdate();
     }
     routines.ResumePhysicsWaits();
     if (simulatePhysics) simulatePhysics(time.fixedDeltaTime);
@@ -165,7 +165,9 @@ void Runtime::Awaken(SceneObject& object) {
     // Awake may add components; index so the list can grow underneath.
     for (size_t i = 0; i < object.components.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(object.components[i].get());
-        if (!b || b->awoken) continue;
+        if (!b) continue;
+        b->objectActive = true;
+        if (b->awoken) continue;
         b->awoken = true;
         const ClassInfo& info = b->Class();
         if (info.hasUpdate) updateList.push_back(b);
@@ -189,7 +191,10 @@ void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
         return;
     }
     for (auto& c : object.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines.StopOwnedBy(*b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            b->objectActive = false;
+            routines.StopOwnedBy(*b);
+        }
 }
 
 SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent) {
@@ -234,7 +239,10 @@ void Runtime::MarkDestroyed(SceneObject& object) {
     object.anchor->alive = false;
     for (auto& c : object.components) {
         c->anchor->alive = false;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines.StopOwnedBy(*b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            b->objectActive = false;
+            routines.StopOwnedBy(*b);
+        }
     }
     listsDirty = true;
 }

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Output {
+    int status;
+    std::string text;
+};
+
+Output RunGame(const std::string& args) {
+    std::string command = std::string(TQ_TOOTHQUEST_BIN) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    Output out{-1, {}};
+    if (!pipe) return out;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) out.text += buffer.data();
+    int raw = pclose(pipe);
+    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+TEST(HeadlessRunner, PlaysTheSampleSceneAndPrintsItsLines) {
+    Output out = RunGame("--headless --scene EventDemo --seconds 5 --seed 3");
+    ASSERT_EQ(out.status, 0) << out.text;
+    const char* expected[] = {
+        "counter; flag 7 = false; variable 0 = 1; time scale 1.00",
+        "counter; flag 7 = false; variable 0 = 3; time scale 1.00",
+        "counter; flag 7 = true; variable 0 = 3; time scale 0.50",
+        "counter; flag 7 = true; variable 0 = 3; time scale 1.00; clock 2.52 s",
+        "door; flag 7 = true; variable 1 = 7",
+        "Event step kind Dialogue is not available yet; handing on",
+    };
+    size_t from = 0;
+    for (const char* line : expected) {
+        size_t at = out.text.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << out.text;
+        from = at;
+    }
+    // Half speed: one game second took two real ones.
+    EXPECT_NE(out.text.find("[   3.517] counter; flag 7 = true; variable 0 = 3; time scale 1.00"), std::string::npos) << out.text;
+}
+
+TEST(HeadlessRunner, RejectsBadArgumentsAndMissingScenes) {
+    EXPECT_EQ(RunGame("--headless --scene EventDemo --seconds soon").status, 2);
+    EXPECT_EQ(RunGame("--frobnicate").status, 2);
+    Output missing = RunGame("--headless --scene NoSuchScene --seconds 1");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.text.find("scenes/NoSuchScene.json: no such scene file"), std::string::npos) << missing.text;
+}
+
+TEST(ContentCheck, ShippedContentIsCleanAndBrokenContentFails) {
+    Output shipped = RunGame("--check");
+    EXPECT_EQ(shipped.status, 0) << shipped.text;
+
+    auto root = std::filesystem::temp_directory_path() / "tq-check-content";
+    std::filesystem::create_directories(root / "scenes");
+    std::ofstream(root / "scenes" / "Bad.json") << R"({ "objects": [ { "id": "a", "components": [ { "class": "Nope" } ] } ] })";
+    Output broken = RunGame("--check --content " + root.string());
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.text.find("scenes/Bad.json: object 'a': component Nope: unknown class 'Nope'"), std::string::npos)
+        << broken.text;
+}
+
+} // namespace
