@@ -51,6 +51,8 @@ int Run(const tq::Settings& settings) {
   limits.record.maxMemberChars = settings.maxMemberChars;
   tq::ScoreService service(*store, limits);
   service.Install(*server);
+  // Replies go out as headers then body; without this Nagle's algorithm holds the second part.
+  server->set_tcp_nodelay(true);
   const int threads = settings.threads;
   server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
 

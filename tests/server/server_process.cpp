@@ -93,6 +93,7 @@ httplib::Client ServerProcess::Client() const {
   httplib::Client client("127.0.0.1", port_);
   client.set_connection_timeout(std::chrono::seconds(10));
   client.set_read_timeout(std::chrono::seconds(30));
+  client.set_tcp_nodelay(true);
   return client;
 }
 
