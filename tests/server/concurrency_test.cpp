@@ -43,7 +43,8 @@ TEST_F(ConcurrencyTest, ManyClientsSavingAtOnceEachSaveStoredOnceInAConsistentOr
       for (int n = 0; Clock::now() < end; ++n) {
         Attempt attempt;
         attempt.name = "c" + std::to_string(c) + "-" + std::to_string(n);
-        attempt.score = 400 + static_cast<int>(random() % 6);  // few scores: many ties
+        // Rising scores with many ties: new saves keep landing in the top ten, beside ours.
+        attempt.score = n / 4 + static_cast<int>(random() % 3);
         attempt.sent = Clock::now();
         const Reply saved = Save(client, ScoreBody(attempt.name, std::to_string(attempt.score)));
         attempt.acknowledged = Clock::now();
