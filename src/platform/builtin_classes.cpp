@@ -1,5 +1,6 @@
 #include "platform/builtin_classes.h"
 
+#include "platform/audio/sound_player.h"
 #include "platform/physics/collision.h"
 #include "platform/render/light.h"
 #include "platform/ui/text_label.h"
@@ -9,6 +10,7 @@ namespace tq {
 
 void AddBuiltinClasses(ClassRegistry& registry) {
     registry.Add<Collider>();
+    registry.Add<SoundPlayer>();
     registry.Add<Light>();
     registry.Add<TextLabel>();
     registry.Add<UiImage>();

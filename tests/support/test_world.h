@@ -33,6 +33,7 @@ public:
     void PressPointer() { runtime.input.SetPrimaryButton(true); }
     void ReleasePointer() { runtime.input.SetPrimaryButton(false); }
 
+    const std::vector<SoundEvent>& Sounds() const { return runtime.audio.Recorded(); }
     const std::vector<std::string>& LogLines() const { return runtime.log.Lines(); }
     bool Logged(std::string_view text) const { return runtime.log.Contains(text); }
     std::string LogText() const;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/audio_output.h"
 #include "platform/core/asset.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/class_info.h"
@@ -100,6 +101,7 @@ public:
     Log log;
     RandomSource random;
     InputState input;
+    AudioOutput audio;
     RoutineScheduler& Routines() { return routines; }
 
 private:

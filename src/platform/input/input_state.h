@@ -32,7 +32,9 @@ struct AxisBinding {
 std::vector<ButtonBinding> DefaultButtons();
 std::vector<AxisBinding> DefaultAxes();
 
-// What the player is pressing this frame. Sources (a backend or a script) feed raw key,
+// What the player is pressing this frame. Pointer positions are screen pixels with the
+// origin at the bottom left and y up.
+// Sources (a backend or a script) feed raw key,
 // pointer and touch changes; BeginFrame turns them into this frame's edges and axes.
 class InputState {
 public:

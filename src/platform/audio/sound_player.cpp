@@ -1,0 +1,32 @@
+#include "platform/audio/sound_player.h"
+
+#include "platform/core/runtime.h"
+
+namespace tq {
+
+void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
+    c.Field("clip", &SoundPlayer::clip)
+        .Field("loop", &SoundPlayer::loop)
+        .Field("volume", &SoundPlayer::volume)
+        .Operation("Play", &SoundPlayer::Play)
+        .Operation("Stop", &SoundPlayer::Stop);
+}
+
+void SoundPlayer::Play() {
+    if (!clip) return;
+    playing = true;
+    World().audio.Send({SoundAction::Play, Object().name, clip->path, loop, volume});
+}
+
+void SoundPlayer::Stop() {
+    if (!playing) return;
+    playing = false;
+    World().audio.Send({SoundAction::Stop, Object().name, {}, false, volume});
+}
+
+void SoundPlayer::PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale) {
+    if (!oneShot) return;
+    World().audio.Send({SoundAction::OneShot, Object().name, oneShot->path, false, volume * volumeScale});
+}
+
+} // namespace tq

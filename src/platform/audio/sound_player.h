@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/audio/sound_clip.h"
+#include "platform/core/class_info.h"
+#include "platform/core/component.h"
+
+namespace tq {
+
+// Plays one clip (music, often looped) and any number of one-shot sounds.
+class SoundPlayer : public Component {
+public:
+    static constexpr std::string_view ClassName = "SoundPlayer";
+    static void Describe(ClassBuilder<SoundPlayer>& c);
+
+    std::shared_ptr<SoundClip> clip;
+    bool loop = false;
+    float volume = 1;
+
+    void Play();
+    void Stop();
+    void PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale = 1);
+    bool IsPlaying() const { return playing; }
+
+private:
+    bool playing = false;
+};
+
+} // namespace tq
