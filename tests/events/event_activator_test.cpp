@@ -134,6 +134,17 @@ TEST(EventActivator, AutomaticChainPastStepZeroRefusesActivateEvent) {
     EXPECT_FALSE(chain.activator->eventRunning);
 }
 
+TEST(EventActivator, AutomaticChainStillInStepZeroCanBeStartedAgain) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    Chain chain = MakeChain(world, "c", SC::AutoStart, {WaitFor(0.5f), SetVariable(0, IntValueSet::Plus, 1)});
+    world.Step();
+    chain.activator->ActivateEvent();
+    EXPECT_TRUE(chain.activator->eventRunning);
+    world.StepSeconds(0.6);
+    // Both waits hand on: the first runs step 1 and ends the chain, the second runs it again.
+    EXPECT_EQ(EventSetting::globalInt[0], 2);
+}
+
 TEST(EventActivator, FreezeIsOneFlagNotACount) {
     TestWorld world;
     Chain a = MakeChain(world, "a", SC::None, {WaitFor(0.1f)}, true);
