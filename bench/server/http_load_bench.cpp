@@ -76,9 +76,9 @@ bool Fill() {
   return true;
 }
 
-BENCHMARK(Health)->Name("Baseline/healthz")->Threads(2)->UseRealTime()->MinTime(2.0);
-BENCHMARK(Save)->Threads(2)->UseRealTime()->MinTime(2.0);
-BENCHMARK(Ranking)->Threads(2)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Health)->Name("Baseline/healthz")->Threads(2)->UseRealTime();
+BENCHMARK(Save)->Threads(2)->UseRealTime();
+BENCHMARK(Ranking)->Threads(2)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -74,7 +74,9 @@ public:
   void Finalize() override {
     ConsoleReporter::Finalize();
     const double base = times_["Baseline/ping/10000"];
-    for (const auto& [name, time] : times_) std::cout << name << ": " << time / base << " x baseline\n";
+    if (base > 0) {
+      for (const auto& [name, time] : times_) std::cout << name << ": " << time / base << " x baseline\n";
+    }
     for (const char* family : {"RankOf/game", "RankOf/spread"}) {
       const std::string prefix = family;
       if (times_.count(prefix + "/10000") && times_.count(prefix + "/1000000")) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iostream>
 #include <chrono>
 #include <map>
 #include <random>
@@ -89,6 +90,8 @@ TEST_F(ConcurrencyTest, ManyClientsSavingAtOnceEachSaveStoredOnceInAConsistentOr
     EXPECT_LE(attempt.placeThen, place) << "a place can only grow as records are added";
   }
   ASSERT_EQ(byPlace.size(), all.size());
+  std::cout << kClients << " clients: " << all.size() << " saves acknowledged, each found once at places 1.."
+            << byPlace.size() << "\n";
   EXPECT_EQ(byPlace.begin()->first, 1);
   EXPECT_EQ(byPlace.rbegin()->first, static_cast<long>(all.size()));
 

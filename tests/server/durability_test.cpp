@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -50,6 +51,7 @@ TEST_F(DurabilityTest, EveryAcknowledgedSaveSurvivesKillNine) {
     ASSERT_EQ(reply.status, 200) << "acknowledged save lost: " << token;
     EXPECT_TRUE(places.insert(Json::parse(reply.body).at("ranking").get<std::string>()).second);
   }
+  std::cout << acknowledged.size() << " saves acknowledged before kill -9; all found after the restart\n";
   // The store still takes saves after the crash.
   EXPECT_EQ(Save(client, ScoreBody("after", "1")).status, 200);
 }
