@@ -58,7 +58,6 @@ private:
     bool started = false;
     // The object's active-in-hierarchy, kept here so the frame loop reads one object.
     bool objectActive = false;
-    bool queuedForStart = false;
 };
 
 } // namespace tq

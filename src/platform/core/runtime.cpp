@@ -77,7 +77,6 @@ void Runtime::RunStarts() {
                 waiting.push_back(b);
                 continue;
             }
-            b->queuedForStart = false;
             b->started = true;
             b->Start();
         }
@@ -174,7 +173,6 @@ void Runtime::Awaken(SceneObject& object) {
         if (info.hasLateUpdate) lateUpdateList.push_back(b);
         if (info.hasFixedUpdate) fixedUpdateList.push_back(b);
         if (info.hasOnGui) guiList.push_back(b);
-        b->queuedForStart = true;
         startQueue.push_back(b);
         b->Awake();
         if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
