@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "events/event_activator.h"
 #include "events/event_setting.h"
+#include "platform/core/random_source.h"
 #include "support/test_world.h"
 
 namespace tq {
@@ -168,6 +170,26 @@ TEST(SceneLoader, GarbageNeverCrashes) {
         TestWorld world;
         world.Load(text);
         EXPECT_FALSE(world.LogLines().empty()) << text;
+    }
+}
+
+TEST(SceneLoader, MangledCopiesOfARealSceneNeverCrash) {
+    std::ifstream in(std::filesystem::path(TQ_CONTENT_DIR) / "scenes" / "EventDemo.json");
+    std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(original.empty());
+    RandomSource random(99);
+    const char replacements[] = {'"', '{', '}', '[', ']', ',', ':', '0', '-', 'x', ' ', '\\'};
+    for (int round = 0; round < 300; ++round) {
+        std::string text = original;
+        int edits = random.Range(1, 6);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            auto at = static_cast<size_t>(random.Range(0, static_cast<int>(text.size())));
+            if (random.Range(0, 2) == 0) text.erase(at, static_cast<size_t>(random.Range(1, 12)));
+            else text[at] = replacements[random.Range(0, static_cast<int>(sizeof replacements))];
+        }
+        TestWorld world;
+        world.Load(text);
+        world.Step(3);  // whatever loaded also runs
     }
 }
 
