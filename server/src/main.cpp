@@ -2,6 +2,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -69,13 +71,18 @@ int Run(const tq::Settings& settings) {
   std::cout << "listening on " << (settings.tlsCert.empty() ? "http" : "https") << "://" << settings.bind << ":"
             << port << std::endl;
 
+  std::atomic<bool> listenEnded = false;
   std::thread stopper([&] {
     int signalNumber = 0;
     sigwait(&stopSignals, &signalNumber);
-    server->stop();
+    // A stop that comes before the listen loop has begun is ignored, so repeat it until it ends.
+    while (!listenEnded) {
+      server->stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   const bool served = server->listen_after_bind();
-  server->stop();
+  listenEnded = true;
   pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the waiter when listening ended by itself
   stopper.join();
   std::cout << "stopped" << std::endl;

@@ -113,7 +113,6 @@ void ScoreService::Install(httplib::Server& server) {
 }
 
 void ScoreService::SaveScore(const httplib::Request& request, httplib::Response& response) {
-  if (request.body.size() > limits_.maxBodyBytes) return ReplyError(response, 413, DefaultMessage(413));
   const ScoreRecord record = ParseScoreRecord(request.body, limits_.record);
   const std::string token = NewToken();
   store_.Save(token, record);

@@ -23,7 +23,7 @@ class ScoreService {
 public:
   ScoreService(ScoreStore& store, const ServiceLimits& limits);
 
-  // Routes, error replies and the access log; the server must outlive nothing of this.
+  // Routes, error replies, the body limit and the access log. The service must outlive the server's run.
   void Install(httplib::Server& server);
 
 private:

@@ -67,9 +67,9 @@ bool ServerProcess::Start(const std::vector<std::string>& args) {
   return true;
 }
 
-int ServerProcess::Stop() {
+int ServerProcess::Stop(int signal) {
   if (pid_ <= 0) return -1;
-  kill(pid_, SIGTERM);
+  kill(pid_, signal);
   return Wait();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -22,8 +23,8 @@ public:
 
   // Starts with --port 0 and waits for the "listening on" line; false if it never came.
   bool Start(const std::vector<std::string>& args);
-  // SIGTERM and wait; returns the exit status (-1 if it died by a signal).
-  int Stop();
+  // SIGTERM (or the given signal) and wait; returns the exit status (-1 if it died by a signal).
+  int Stop(int signal = SIGTERM);
   // SIGKILL and wait, as a crash would.
   void Kill();
 

@@ -18,6 +18,12 @@ TEST_F(ServiceProcessTest, StopsCleanlyOnSigterm) {
   EXPECT_EQ(server_.Stop(), 0);
 }
 
+TEST_F(ServiceProcessTest, StopsCleanlyOnSigintRightAfterStarting) {
+  EXPECT_EQ(server_.Stop(SIGINT), 0);
+  StartService({});
+  EXPECT_EQ(server_.Stop(SIGINT), 0);
+}
+
 TEST_F(ServiceProcessTest, HealthCheckAnswersOk) {
   auto client = server_.Client();
   const Reply health = Send(client, "GET", "/healthz");
