@@ -12,6 +12,9 @@ namespace {
 // Keeps each benchmark's median (or only) time per iteration, in nanoseconds.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the ratio lines are read by people and scripts alike.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -50,6 +53,10 @@ int RunWithRatios(int argc, char** argv, const std::vector<RatioPair>& pairs) {
         auto b = reporter.medians.find(pair.baseline);
         if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) continue;
         double ratio = m->second / b->second;
+        if (pair.limit <= 0) {
+            std::printf("ratio %s / %s = %.2f\n", pair.measured.c_str(), pair.baseline.c_str(), ratio);
+            continue;
+        }
         bool ok = ratio <= pair.limit;
         if (!ok) status = 1;
         std::printf("ratio %s / %s = %.2f (limit %.2f) %s\n", pair.measured.c_str(), pair.baseline.c_str(), ratio,

@@ -10,7 +10,7 @@ namespace tq::bench {
 struct RatioPair {
     std::string measured;
     std::string baseline;
-    double limit;  // the ratio must stay at or under this
+    double limit;  // the ratio must stay at or under this; 0 reports it only
 };
 
 // Runs every registered benchmark, prints the usual table, then one line per pair with

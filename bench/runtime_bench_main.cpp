@@ -5,6 +5,6 @@ int main(int argc, char** argv) {
                                     {
                                         {"BM_FrameOf10kIdleBehaviours", "BM_Baseline_VirtualCallsOver10k", 3.0},
                                         // Judged by its absolute time per step; the ratio is for the record.
-                                        {"BM_ActivateEventChainOf30", "BM_Baseline_30VirtualWrites", 1e9},
+                                        {"BM_ActivateEventChainOf30", "BM_Baseline_30VirtualWrites", 0},
                                     });
 }
