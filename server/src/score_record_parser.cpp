@@ -54,7 +54,7 @@ std::int32_t ReadScore(const nlohmann::json& object, const RecordLimits& limits)
     const auto value = it->get<std::int64_t>();
     if (value >= min && value <= max) return static_cast<std::int32_t>(value);
   } else if (!it->is_number()) {
-    throw RequestError(400, "member 'score' must be a string");
+    throw RequestError(400, "member 'score' must be a string or an integer");
   }
   throw RequestError(400, "member 'score' must be a decimal 32-bit integer");
 }
