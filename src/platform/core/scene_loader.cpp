@@ -73,7 +73,6 @@ public:
 } // namespace
 
 void SceneLoader::Report(const std::string& where, const std::string& problem) {
-    ++errors;
     world.log.Write(label + ": " + (where.empty() ? "" : where + ": ") + problem);
 }
 

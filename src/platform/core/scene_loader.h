@@ -32,14 +32,11 @@ public:
     static std::vector<std::unique_ptr<SceneObject>> Clone(Runtime& runtime,
                                                            const std::vector<std::unique_ptr<SceneObject>>& sources);
 
-    int ErrorCount() const { return errors; }
-
 private:
     void Report(const std::string& where, const std::string& problem);
 
     Runtime& world;
     std::string label;
-    int errors = 0;
 };
 
 } // namespace tq
