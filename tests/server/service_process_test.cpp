@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -46,9 +47,14 @@ TEST_F(ServiceProcessTest, AccessLogHasOneLinePerRequestAndNoPersonalData) {
     if (line != "stopped") lines.push_back(line);
   }
   ASSERT_EQ(lines.size(), 4u) << server_.Output();
-  EXPECT_NE(lines[0].find("POST /Services/saveScore 200"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("GET /Services/genTopTenData/"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[3].find(" 404 "), std::string::npos) << lines[3];
+  // Workers write their lines as they finish, so the order may differ from the requests'.
+  auto count = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(count("POST /Services/saveScore 200"), 1) << server_.Output();
+  EXPECT_EQ(count("GET /Services/genTopTenData/"), 1) << server_.Output();
+  EXPECT_EQ(count("GET / 200"), 1) << server_.Output();
+  EXPECT_EQ(count(" 404 "), 1) << server_.Output();
   for (const auto& line : lines) {
     EXPECT_EQ(line.find("ความลับ"), std::string::npos) << line;
     EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
