@@ -1,5 +1,6 @@
 #include "postgres_score_store.h"
 
+#include "scoped_transaction.h"
 #include "score_tree.h"
 
 namespace tq {
@@ -25,31 +26,7 @@ CREATE TABLE IF NOT EXISTS score_tree (node BIGINT PRIMARY KEY, count BIGINT NOT
 
 constexpr int kAttempts = 5;
 
-// Rolls back unless committed, so a failed save leaves nothing behind.
-class Transaction {
-public:
-  Transaction(PostgresConnection& db, const char* begin) : db_(db) { db_.Exec(begin); }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() {
-    if (open_) {
-      try {
-        db_.Exec("ROLLBACK");
-      } catch (...) {
-        // A broken connection is reset on its next use.
-      }
-    }
-  }
-
-  void Commit() {
-    db_.Exec("COMMIT");
-    open_ = false;
-  }
-
-private:
-  PostgresConnection& db_;
-  bool open_ = true;
-};
+using Transaction = ScopedTransaction<PostgresConnection>;
 
 std::string ArrayLiteral(const std::vector<std::int64_t>& values) {
   std::string text = "{";

@@ -1,5 +1,6 @@
 #include "sqlite_score_store.h"
 
+#include "scoped_transaction.h"
 #include "score_tree.h"
 
 namespace tq {
@@ -24,31 +25,7 @@ CREATE TABLE IF NOT EXISTS score_ties (score INTEGER PRIMARY KEY, count INTEGER 
 CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER NOT NULL);
 )";
 
-// Rolls back unless committed, so a failed save leaves nothing behind.
-class Transaction {
-public:
-  Transaction(SqliteConnection& db, const char* begin) : db_(db) { db_.Exec(begin); }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() {
-    if (open_) {
-      try {
-        db_.Exec("ROLLBACK");
-      } catch (const StoreError&) {
-        // The connection already ended the transaction itself.
-      }
-    }
-  }
-
-  void Commit() {
-    db_.Exec("COMMIT");
-    open_ = false;
-  }
-
-private:
-  SqliteConnection& db_;
-  bool open_ = true;
-};
+using Transaction = ScopedTransaction<SqliteConnection>;
 
 }  // namespace
 

@@ -41,7 +41,6 @@ public:
     virtual void OnMoverHit(const MoverHit& hit);
 
     bool IsActiveAndEnabled() const;
-    bool HasStarted() const { return started; }
 
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);

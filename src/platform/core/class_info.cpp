@@ -11,12 +11,6 @@ const FieldInfo* ClassInfo::FindField(std::string_view fieldName) const {
     return nullptr;
 }
 
-const OperationInfo* ClassInfo::FindOperation(std::string_view opName) const {
-    for (const auto& op : operations)
-        if (op.name == opName) return &op;
-    return nullptr;
-}
-
 const OperationInfo* ClassInfo::FindOperation(std::string_view opName, ArgKind arg) const {
     for (const auto& op : operations)
         if (op.name == opName && op.arg == arg) return &op;

@@ -43,7 +43,6 @@ struct OperationInfo {
 class ClassInfo {
 public:
     std::string name;
-    const ClassInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<std::shared_ptr<const FieldInfo>> fields;
     std::vector<OperationInfo> operations;
@@ -55,7 +54,6 @@ public:
     bool hasOnGui = false;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
-    const OperationInfo* FindOperation(std::string_view opName) const;
     const OperationInfo* FindOperation(std::string_view opName, ArgKind arg) const;
 };
 
@@ -92,7 +90,6 @@ public:
     ClassBuilder& Extends() {
         static_assert(std::is_base_of_v<B, T>);
         const ClassInfo& baseInfo = ClassOf<B>();
-        info.base = &baseInfo;
         info.fields.insert(info.fields.end(), baseInfo.fields.begin(), baseInfo.fields.end());
         info.operations.insert(info.operations.end(), baseInfo.operations.begin(), baseInfo.operations.end());
         return *this;

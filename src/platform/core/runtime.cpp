@@ -216,12 +216,7 @@ void Runtime::DestroyNow(SceneObject& object) {
     if (object.IsDestroyed()) return;
     MarkDestroyed(object);
     object.transform.SetParent(nullptr, false);
-    auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == &object; });
-    if (it != objects.end()) {
-        graveyard.push_back(std::move(*it));
-        objects.erase(it);
-    }
-    // Children were marked with their parent; move them out of the scene as well.
+    // The object and its children are marked; move them all out of the scene.
     std::vector<std::unique_ptr<SceneObject>> kept;
     for (auto& o : objects) {
         if (o->IsDestroyed()) graveyard.push_back(std::move(o));

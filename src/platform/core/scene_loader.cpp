@@ -268,7 +268,6 @@ std::shared_ptr<ObjectTemplate> SceneLoader::BuildTemplate(const std::string& na
         root.SetParent(nullptr, false);
     }
     for (auto& object : built) {
-        object->prototype = true;
         if (object.get() != built.front().get() && !object->transform.IsChildOf(root)) {
             Report("object '" + object->name + "'", "every object of a template must hang below the first; left out");
             continue;

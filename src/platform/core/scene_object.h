@@ -33,7 +33,6 @@ public:
     bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed; }
-    bool IsPrototype() const { return prototype; }
 
     template <class T>
     T* AddComponent() {
@@ -85,7 +84,6 @@ private:
     bool activeInHierarchy = true;
     bool live = false;
     bool destroyed = false;
-    bool prototype = false;
 };
 
 template <class T>
