@@ -9,7 +9,7 @@
 namespace tq {
 
 int RunHeadless(const RunOptions& options, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed}, MakeGameClasses());
+    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed, options.generatedRoot}, MakeGameClasses());
     runtime.log.SetEcho([&](const std::string& line) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
@@ -22,8 +22,9 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
     return 0;
 }
 
-int CheckContent(const std::filesystem::path& contentRoot, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{contentRoot}, MakeGameClasses());
+int CheckContent(const std::filesystem::path& contentRoot, const std::filesystem::path& generatedRoot,
+                 std::ostream& out) {
+    Runtime runtime(RuntimeConfig{contentRoot, RuntimeConfig{}.seed, generatedRoot}, MakeGameClasses());
     runtime.log.SetEcho([&](const std::string& line) { out << line << '\n'; });
     int files = 0;
     std::error_code ec;

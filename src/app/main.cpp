@@ -9,8 +9,8 @@
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "       toothquest --check [--content DIR]\n";
+    out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR] [--generated DIR]\n"
+           "       toothquest --check [--content DIR] [--generated DIR]\n";
 }
 
 template <class T>
@@ -24,6 +24,7 @@ bool ParseNumber(std::string_view text, T& out) {
 int main(int argc, char** argv) {
     tq::RunOptions options;
     options.contentRoot = TQ_CONTENT_DIR;
+    options.generatedRoot = TQ_GENERATED_DIR;
     bool headless = false;
     bool check = false;
     for (int i = 1; i < argc; ++i) {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         else if (arg == "--check") check = true;
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
+        else if (arg == "--generated") options.generatedRoot = std::string(value());
         else if (arg == "--seconds") {
             if (!ParseNumber(value(), options.seconds) || options.seconds < 0) {
                 std::cerr << "toothquest: --seconds takes a number of seconds\n";
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (check) return tq::CheckContent(options.contentRoot, std::cout);
+    if (check) return tq::CheckContent(options.contentRoot, options.generatedRoot, std::cout);
     if (!headless || options.scene.empty()) {
         // The window build arrives with the SDL backend; until then only headless runs.
         Usage(std::cerr);

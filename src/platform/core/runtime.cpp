@@ -14,7 +14,7 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
-      classes(registry ? std::move(registry) : std::make_shared<ClassRegistry>()), assets(config.contentRoot) {}
+      classes(registry ? std::move(registry) : std::make_shared<ClassRegistry>()), assets(config.contentRoot, config.generatedRoot) {}
 
 Runtime::~Runtime() {
     routines.StopAll();
