@@ -9,13 +9,6 @@ set(TQ_EMOJI_FONT "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf" CACHE FILE
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${TQ_ART_SOURCE}/pictures.txt" "${TQ_ART_SOURCE}/emoji.txt" "${TQ_SOUND_SOURCE}/sounds.json")
 
-# Leak reports from glib and fontconfig caches would fail a sanitised build; the tools'
-# own memory errors are still caught.
-set(TQ_TOOL_ENV "")
-if(TQ_SANITIZE)
-  set(TQ_TOOL_ENV ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
-endif()
-
 set(TQ_GENERATED_ASSETS "")  # paths below ${TQ_GENERATED_DIR}
 set(TQ_GENERATED_PICTURES "")
 
@@ -50,7 +43,7 @@ foreach(line IN LISTS TQ_PICTURE_LINES)
   endforeach()
   set(out "${TQ_GENERATED_DIR}/art/${name}.png")
   add_custom_command(OUTPUT "${out}"
-    COMMAND ${TQ_TOOL_ENV} $<TARGET_FILE:tq_svg_render> "${TQ_ART_SOURCE}/${source}" "${out}" ${options}
+    COMMAND $<TARGET_FILE:tq_svg_render> "${TQ_ART_SOURCE}/${source}" "${out}" ${options}
     DEPENDS tq_svg_render "${TQ_ART_SOURCE}/${source}" "${TQ_ART_SOURCE}/palette.css"
     COMMENT "Drawing art/${name}.png" VERBATIM)
   list(APPEND TQ_GENERATED_ASSETS "art/${name}.png")
@@ -68,7 +61,7 @@ foreach(line IN LISTS TQ_EMOJI_LINES)
   endif()
 endforeach()
 add_custom_command(OUTPUT ${TQ_EMOJI_OUTPUTS}
-  COMMAND ${TQ_TOOL_ENV} $<TARGET_FILE:tq_emoji_render> "${TQ_EMOJI_FONT}" "${TQ_ART_SOURCE}/emoji.txt"
+  COMMAND $<TARGET_FILE:tq_emoji_render> "${TQ_EMOJI_FONT}" "${TQ_ART_SOURCE}/emoji.txt"
           "${TQ_GENERATED_DIR}/art"
   DEPENDS tq_emoji_render "${TQ_ART_SOURCE}/emoji.txt" "${TQ_EMOJI_FONT}"
   COMMENT "Rendering emoji pictures" VERBATIM)
@@ -90,7 +83,7 @@ if(TQ_SOUND_COUNT GREATER 0)
   endforeach()
 endif()
 add_custom_command(OUTPUT ${TQ_SOUND_OUTPUTS}
-  COMMAND ${TQ_TOOL_ENV} $<TARGET_FILE:tq_sound_synth> "${TQ_SOUND_SOURCE}/sounds.json" "${TQ_GENERATED_DIR}/sounds"
+  COMMAND $<TARGET_FILE:tq_sound_synth> "${TQ_SOUND_SOURCE}/sounds.json" "${TQ_GENERATED_DIR}/sounds"
   DEPENDS tq_sound_synth "${TQ_SOUND_SOURCE}/sounds.json"
   COMMENT "Synthesising sounds" VERBATIM)
 
@@ -100,7 +93,7 @@ file(CONFIGURE OUTPUT "${TQ_GENERATED_DIR}/generated_assets.txt" CONTENT "${asse
 
 set(TQ_ART_SHEET "${CMAKE_BINARY_DIR}/screenshots/art_sheet.png")
 add_custom_command(OUTPUT "${TQ_ART_SHEET}"
-  COMMAND ${TQ_TOOL_ENV} $<TARGET_FILE:tq_art_sheet> "${TQ_ART_SHEET}" ${TQ_GENERATED_PICTURES}
+  COMMAND $<TARGET_FILE:tq_art_sheet> "${TQ_ART_SHEET}" ${TQ_GENERATED_PICTURES}
   DEPENDS tq_art_sheet ${TQ_GENERATED_PICTURES}
   COMMENT "Laying out screenshots/art_sheet.png" VERBATIM)
 
