@@ -13,6 +13,10 @@
 #include "minigames/game7_event.h"
 #include "minigames/game8_event.h"
 #include "platform/builtin_classes.h"
+#include "results/button_enable_object.h"
+#include "results/data_score_show.h"
+#include "results/ending_script.h"
+#include "results/show_score_ending.h"
 
 namespace tq {
 
@@ -31,6 +35,10 @@ std::shared_ptr<ClassRegistry> MakeGameClasses() {
     registry->Add<Game6Event>();
     registry->Add<Game7Event>();
     registry->Add<Game8Event>();
+    registry->Add<Show_ScoreEnding>();
+    registry->Add<EndingScript>();
+    registry->Add<ButtonEnableObject>();
+    registry->Add<DataScoreShow>();
     return registry;
 }
 

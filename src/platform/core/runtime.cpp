@@ -37,6 +37,7 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     if (pollInput) pollInput(input, time);
     input.BeginFrame(dt);
+    http.Poll();
 
     RunStarts();
     physicsAccumulator += time.deltaTime;

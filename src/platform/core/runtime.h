@@ -20,6 +20,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time_state.h"
 #include "platform/input/input_state.h"
+#include "platform/net/http_client.h"
 
 namespace tq {
 
@@ -102,6 +103,9 @@ public:
     RandomSource random;
     InputState input;
     AudioOutput audio;
+    // One client per runtime, polled at the start of each frame; declared before the
+    // routines so that routines awaiting it are stopped while it still exists.
+    HttpClient http;
     RoutineScheduler& Routines() { return routines; }
 
 private:

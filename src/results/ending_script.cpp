@@ -1,0 +1,38 @@
+#include "results/ending_script.h"
+
+#include "flow/title_event.h"
+#include "minigames/score_table.h"
+#include "platform/core/time_state.h"
+#include "results/profile_labels.h"
+#include "results/label_text.h"
+#include "results/score_count_up.h"
+
+namespace tq {
+
+void EndingScript::Describe(ClassBuilder<EndingScript>& c) {
+    c.Extends<Behaviour>()
+        .Field("PlayerName", &EndingScript::PlayerName)
+        .Field("PlayerAge", &EndingScript::PlayerAge)
+        .Field("PlayerGender", &EndingScript::PlayerGender)
+        .Field("PartnerName", &EndingScript::PartnerName)
+        .Field("PartnerType", &EndingScript::PartnerType)
+        .Field("TotalScore", &EndingScript::TotalScore)
+        .Field("currentScoreText", &EndingScript::currentScoreText);
+}
+
+void EndingScript::Start() {
+    // Names as typed, even when empty; only the upload puts a text in their place.
+    ShowText(PlayerName, TitleEvent::playername);
+    ShowText(PlayerAge, TitleEvent::age);
+    ShowText(PartnerName, TitleEvent::partnername);
+    ShowText(PlayerGender, GenderLabel(TitleEvent::gender));
+    ShowText(PartnerType, CompanionKindLabel(TitleEvent::PartnerType));
+    currentScore = ::tq::TotalScore();
+}
+
+void EndingScript::Update() {
+    CountUpScore(currentScoreText, static_cast<float>(currentScore), yVelocity, smoothTime, Time().deltaTime,
+                 TotalScore.Get());
+}
+
+} // namespace tq
