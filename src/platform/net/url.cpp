@@ -11,8 +11,9 @@ namespace tq {
 
 namespace {
 
-bool IsUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+bool KeptAsIs(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '~';
 }
 
 std::string Lower(std::string_view text) {
@@ -42,7 +43,7 @@ std::string PercentEncode(std::string_view text) {
     out.reserve(text.size());
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
+        if (KeptAsIs(c)) {
             out += ch;
         } else {
             out += '%';

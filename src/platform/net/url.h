@@ -5,8 +5,9 @@
 
 namespace tq {
 
-// Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~), so the
-// result can stand as one path segment: it never adds a "/", "?" or "#".
+// Percent-encodes every byte but A-Z a-z 0-9 - _ ~, so the result can stand as one path
+// segment: it never adds a "/", "?" or "#", and "." is encoded too, so that a "." or ".."
+// segment cannot climb the path.
 std::string PercentEncode(std::string_view text);
 
 // Which addresses the HTTP client may reach: https anywhere (certificates are verified),
