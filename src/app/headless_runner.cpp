@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/game_classes.h"
 #include "platform/core/runtime.h"
 
 namespace tq {
 
 int RunHeadless(const RunOptions& options, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed}, MakeGameClasses());
+    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed});
     runtime.log.SetEcho([&](const std::string& line) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
@@ -23,7 +22,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
 }
 
 int CheckContent(const std::filesystem::path& contentRoot, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{contentRoot}, MakeGameClasses());
+    Runtime runtime(RuntimeConfig{contentRoot});
     runtime.log.SetEcho([&](const std::string& line) { out << line << '\n'; });
     int files = 0;
     std::error_code ec;

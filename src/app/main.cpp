@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "app/headless_runner.h"
+#include "platform/core/class_info.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
     out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "       toothquest --check [--content DIR]\n";
+           "       toothquest --check [--content DIR]\n"
+           "       toothquest --classes      lists every class a scene file may name, with its fields\n";
 }
 
 template <class T>
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
         };
         if (arg == "--headless") headless = true;
         else if (arg == "--check") check = true;
+        else if (arg == "--classes") {
+            for (const tq::ClassInfo* info : tq::ClassRegistry::Global().All()) std::cout << tq::DescribeClassText(*info);
+            return 0;
+        }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
         else if (arg == "--seconds") {

@@ -9,14 +9,8 @@ namespace tq {
 
 // Stage game 1. Its score block is class-wide so it outlives the stage's scene.
 class Game1Event final : public Behaviour {
+    TQ_CLASS(Game1Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game1Event";
-    static void Describe(ClassBuilder<Game1Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("GetScore", &Game1Event::GetScore)
-            .Operation("ResetScore", &Game1Event::ResetScore);
-    }
-
     static inline int32_t score = 0;
 
     int32_t GetScore() const { return score; }

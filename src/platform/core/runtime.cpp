@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/scene_loader.h"
 
 namespace tq {
@@ -14,7 +16,7 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
-      classes(registry ? std::move(registry) : std::make_shared<ClassRegistry>()), assets(config.contentRoot) {}
+      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})), assets(config.contentRoot) {}
 
 Runtime::~Runtime() {
     routines.StopAll();
