@@ -208,6 +208,15 @@ SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Q
     return root;
 }
 
+SceneObject* Runtime::InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent) {
+    if (!source.Root()) return nullptr;
+    std::vector<std::unique_ptr<SceneObject>> clones = SceneLoader::Clone(*this, source.objects);
+    SceneObject* root = clones.front().get();
+    if (parent) root->transform.SetParent(parent, false);
+    Adopt(std::move(clones));
+    return root;
+}
+
 void Runtime::Destroy(SceneObject& object, float delaySeconds) {
     if (object.IsDestroyed()) return;
     if (delaySeconds > 0) delayedDestroys.push_back({Link<SceneObject>(&object), time.time + delaySeconds});

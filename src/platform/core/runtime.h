@@ -53,6 +53,8 @@ public:
     // --- objects ----------------------------------------------------------------
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     SceneObject* Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Under `parent` with the template root's own local position, rotation and scale.
+    SceneObject* InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent);
     // Destroys at the end of this frame, after a delay in scaled seconds, or at once.
     void Destroy(SceneObject& object, float delaySeconds = 0);
     void DestroyNow(SceneObject& object);
