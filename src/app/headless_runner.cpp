@@ -16,7 +16,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
     });
     if (!runtime.LoadSceneNow(options.scene)) return 1;
     auto frames = static_cast<long>(options.seconds / options.frameTime + 0.5);
-    for (long i = 0; i < frames; ++i) runtime.Step(options.frameTime);
+    for (long i = 0; i < frames && !runtime.QuitRequested(); ++i) runtime.Step(options.frameTime);
     out.flush();
     return 0;
 }

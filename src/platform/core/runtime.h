@@ -50,6 +50,10 @@ public:
     // Polled at the start of each frame to feed the input state.
     std::function<void(InputState&, const TimeState&)> pollInput;
 
+    // Asks the program to end after this frame (the quit button).
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
     // --- objects ----------------------------------------------------------------
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     SceneObject* Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
@@ -150,6 +154,7 @@ private:
     std::vector<Behaviour*> startQueue;
     bool listsDirty = false;
     double physicsAccumulator = 0;
+    bool quitRequested = false;
 };
 
 } // namespace tq
