@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/headless_runner.h"
+#include "platform/core/class_info.h"
 #include "results/score_service.h"
 
 namespace {
@@ -13,6 +14,7 @@ void Usage(std::ostream& out) {
     out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
            "                  [--score-service URL]\n"
            "       toothquest --check [--content DIR]\n"
+           "       toothquest --classes      lists every class a scene file may name, with its fields\n"
            "  --score-service URL  where the ending sends results (default "
         << tq::ScoreService::kDefaultAddress << "); https, or http on loopback only\n";
 }
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
         };
         if (arg == "--headless") headless = true;
         else if (arg == "--check") check = true;
+        else if (arg == "--classes") {
+            for (const tq::ClassInfo* info : tq::ClassRegistry::Global().All()) std::cout << tq::DescribeClassText(*info);
+            return 0;
+        }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
         else if (arg == "--score-service") {

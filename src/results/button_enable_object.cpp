@@ -1,5 +1,7 @@
 #include "results/button_enable_object.h"
 
+#include "platform/core/class_builder.h"
+
 #include <cstdint>
 
 #include "flow/title_event.h"
@@ -17,13 +19,12 @@ constexpr int kBoardRows = 10;
 } // namespace
 
 void ButtonEnableObject::Describe(ClassBuilder<ButtonEnableObject>& c) {
-    c.Extends<Behaviour>()
-        .Field("GameobjTarget", &ButtonEnableObject::GameobjTarget)
-        .Field("TableGo", &ButtonEnableObject::TableGo)
-        .Field("PrefabDataScore", &ButtonEnableObject::PrefabDataScore)
-        .Field("NetworkError", &ButtonEnableObject::NetworkError)
-        .Operation("EnableGameObj", &ButtonEnableObject::EnableGameObj)
-        .Operation("PostDataToAPI", &ButtonEnableObject::PostDataToAPI);
+    TQ_FIELD(c, GameobjTarget);
+    TQ_FIELD(c, TableGo);
+    TQ_FIELD(c, PrefabDataScore);
+    TQ_FIELD(c, NetworkError);
+    TQ_OPERATION(c, EnableGameObj);
+    TQ_OPERATION(c, PostDataToAPI);
 }
 
 void ButtonEnableObject::EnableGameObj() {
@@ -39,7 +40,8 @@ Routine ButtonEnableObject::PostDataToAPI() {
     const MyDataJSON record(pname, TitleEvent::age, bname, budtype, std::to_string(total_score));
 
     HttpClient& http = World().http;
-    const HttpResponse request = co_await http.Send(ScoreService::Request("POST", ScoreService::SaveUrl(), record.ToJson()));
+    const HttpResponse request =
+        co_await http.Send(ScoreService::Request("POST", ScoreService::SaveUrl(), record.ToJson()));
     // A save that timed out or got no answer has status 0 and fails here too.
     if (request.status != 200) {
         ShowNetworkError();
@@ -48,7 +50,8 @@ Routine ButtonEnableObject::PostDataToAPI() {
     LogLine("Status Code: " + std::to_string(request.status));
     LogLine(request.body);
 
-    const HttpResponse newrequest = co_await http.Send(ScoreService::Request("GET", ScoreService::RankingUrl(request.body)));
+    const HttpResponse newrequest =
+        co_await http.Send(ScoreService::Request("GET", ScoreService::RankingUrl(request.body)));
     LogLine("NEW Status Code: " + std::to_string(newrequest.status));
     LogLine("NEW :" + newrequest.body);
     // A failed ranking request, or a body that is no ranking record, shows the error

@@ -1,18 +1,18 @@
 #include "results/data_score_show.h"
 
+#include "platform/core/class_builder.h"
 #include "results/label_text.h"
 
 namespace tq {
 
 void DataScoreShow::Describe(ClassBuilder<DataScoreShow>& c) {
-    c.Extends<Behaviour>()
-        .Field("Ranking", &DataScoreShow::Ranking)
-        .Field("Name", &DataScoreShow::Name)
-        .Field("BudName", &DataScoreShow::BudName)
-        .Field("BudType", &DataScoreShow::BudType)
-        .Field("Score", &DataScoreShow::Score)
-        .Field("Highlight", &DataScoreShow::Highlight)
-        .Operation("SetHighlight", &DataScoreShow::SetHighlight);
+    TQ_FIELD(c, Ranking);
+    TQ_FIELD(c, Name);
+    TQ_FIELD(c, BudName);
+    TQ_FIELD(c, BudType);
+    TQ_FIELD(c, Score);
+    TQ_FIELD(c, Highlight);
+    TQ_OPERATION(c, SetHighlight);
 }
 
 void DataScoreShow::SetDataScore(const std::string& rank, const std::string& name_, const std::string& score,

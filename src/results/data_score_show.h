@@ -12,16 +12,14 @@ namespace tq {
 
 // One row of the top-ten board.
 class DataScoreShow final : public Behaviour {
+    TQ_CLASS(DataScoreShow, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "DataScoreShow";
-    static void Describe(ClassBuilder<DataScoreShow>& c);
-
     Link<TextLabel> Ranking;
     Link<TextLabel> Name;
     Link<TextLabel> BudName;
     Link<TextLabel> BudType;
     Link<TextLabel> Score;
-    Link<SceneObject> Highlight;  // hidden at first
+    Link<SceneObject> Highlight; // hidden at first
 
     void SetDataScore(const std::string& rank, const std::string& name_, const std::string& score,
                       const std::string& budname, const std::string& budtype);

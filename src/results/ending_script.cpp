@@ -1,23 +1,24 @@
 #include "results/ending_script.h"
 
+#include "platform/core/class_builder.h"
+
 #include "flow/title_event.h"
 #include "minigames/score_table.h"
 #include "platform/core/time_state.h"
-#include "results/profile_labels.h"
 #include "results/label_text.h"
+#include "results/profile_labels.h"
 #include "results/score_count_up.h"
 
 namespace tq {
 
 void EndingScript::Describe(ClassBuilder<EndingScript>& c) {
-    c.Extends<Behaviour>()
-        .Field("PlayerName", &EndingScript::PlayerName)
-        .Field("PlayerAge", &EndingScript::PlayerAge)
-        .Field("PlayerGender", &EndingScript::PlayerGender)
-        .Field("PartnerName", &EndingScript::PartnerName)
-        .Field("PartnerType", &EndingScript::PartnerType)
-        .Field("TotalScore", &EndingScript::TotalScore)
-        .Field("currentScoreText", &EndingScript::currentScoreText);
+    TQ_FIELD(c, PlayerName);
+    TQ_FIELD(c, PlayerAge);
+    TQ_FIELD(c, PlayerGender);
+    TQ_FIELD(c, PartnerName);
+    TQ_FIELD(c, PartnerType);
+    TQ_FIELD(c, TotalScore);
+    TQ_FIELD(c, currentScoreText);
 }
 
 void EndingScript::Start() {

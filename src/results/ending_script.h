@@ -12,10 +12,8 @@ namespace tq {
 // The summary of the run in the ending scene: the profile with Thai labels, and the
 // total score counting up.
 class EndingScript final : public Behaviour {
+    TQ_CLASS(EndingScript, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "EndingScript";
-    static void Describe(ClassBuilder<EndingScript>& c);
-
     Link<TextLabel> PlayerName;
     Link<TextLabel> PlayerAge;
     Link<TextLabel> PlayerGender;

@@ -6,9 +6,12 @@ const char* GenderLabel(int32_t gender) { return gender == 0 ? "ชาย" : "�
 
 const char* CompanionKindLabel(int32_t partnerType) {
     switch (partnerType) {
-    case 0: return "ผู้ปกครอง";
-    case 1: return "คุณครู";
-    default: return "อื่นๆ";
+    case 0:
+        return "ผู้ปกครอง";
+    case 1:
+        return "คุณครู";
+    default:
+        return "อื่นๆ";
     }
 }
 

@@ -29,8 +29,8 @@ std::optional<MyDataJSON> EntryFrom(const Json& entry) {
     auto buddyType = Member(entry, "buddy_type");
     auto score = Member(entry, "score");
     if (!name || !buddyName || !buddyType || !score) return std::nullopt;
-    return MyDataJSON(std::move(*name), Member(entry, "age").value_or(""), std::move(*buddyName),
-                      std::move(*buddyType), std::move(*score));
+    return MyDataJSON(std::move(*name), Member(entry, "age").value_or(""), std::move(*buddyName), std::move(*buddyType),
+                      std::move(*score));
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

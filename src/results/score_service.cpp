@@ -20,8 +20,8 @@ std::string ScoreService::RankingUrl(std::string_view saveReply) {
 }
 
 HttpRequest ScoreService::Request(std::string method, std::string url, std::string body) {
-    return HttpRequest{std::move(method), std::move(url), std::move(body), {"Content-Type: application/json"},
-                       timeoutSeconds};
+    return HttpRequest{
+        std::move(method), std::move(url), std::move(body), {"Content-Type: application/json"}, timeoutSeconds};
 }
 
 } // namespace tq

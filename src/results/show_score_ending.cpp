@@ -1,5 +1,7 @@
 #include "results/show_score_ending.h"
 
+#include "platform/core/class_builder.h"
+
 #include <array>
 #include <charconv>
 
@@ -36,19 +38,19 @@ void TakeScoreIfPresent(const Runtime& world, float& score) {
 } // namespace
 
 void Show_ScoreEnding::Describe(ClassBuilder<Show_ScoreEnding>& c) {
-    c.Extends<Behaviour>()
-        .Field("Max_Score", &Show_ScoreEnding::Max_Score)
-        .Field("Current_Score", &Show_ScoreEnding::Current_Score)
-        .Field("Star_1", &Show_ScoreEnding::Star_1)
-        .Field("Star_2", &Show_ScoreEnding::Star_2)
-        .Field("Star_3", &Show_ScoreEnding::Star_3)
-        .Field("Star_4", &Show_ScoreEnding::Star_4)
-        .Field("Star_5", &Show_ScoreEnding::Star_5)
-        .Field("textshowscore", &Show_ScoreEnding::textshowscore)
-        .Field("textreport", &Show_ScoreEnding::textreport)
-        .Field("textshowreport", &Show_ScoreEnding::textshowreport)
-        .Field("currentScoreText", &Show_ScoreEnding::currentScoreText)
-        .Operation("FindCurrentScore", &Show_ScoreEnding::FindCurrentScore);
+    TQ_FIELD(c, Max_Score);
+    TQ_FIELD(c, Current_Score);
+    TQ_FIELD(c, Star_1);
+    TQ_FIELD(c, Star_2);
+    TQ_FIELD(c, Star_3);
+    TQ_FIELD(c, Star_4);
+    TQ_FIELD(c, Star_5);
+    TQ_FIELD(c, textshowscore);
+    TQ_FIELD(c, textreport);
+    TQ_FIELD(c, textshowreport);
+    TQ_FIELD(c, currentScoreText);
+    TQ_OPERATION(c, FindCurrentScore);
+    TQ_OPERATION(c, ShowScoreText);
 }
 
 void Show_ScoreEnding::FindCurrentScore() {

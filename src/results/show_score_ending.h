@@ -18,10 +18,8 @@ namespace tq {
 // picture. It reads the score once, on start, so it must first become active after the
 // game's score is final.
 class Show_ScoreEnding final : public Behaviour {
+    TQ_CLASS(Show_ScoreEnding, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Show_ScoreEnding";
-    static void Describe(ClassBuilder<Show_ScoreEnding>& c);
-
     float Max_Score = 100;
     float Current_Score = 50;
     Link<SceneObject> Star_1;
@@ -30,7 +28,7 @@ public:
     Link<SceneObject> Star_4;
     Link<SceneObject> Star_5;
     Link<TextLabel> textshowscore;
-    std::vector<std::shared_ptr<Sprite>> textreport;  // entry n - 1 belongs to n stars
+    std::vector<std::shared_ptr<Sprite>> textreport; // entry n - 1 belongs to n stars
     Link<UiImage> textshowreport;
     std::shared_ptr<Sprite> TextSprite;
     float currentScoreText = 0;

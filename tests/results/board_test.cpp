@@ -84,7 +84,8 @@ protected:
     }
     // Steps until the upload has filled the table or shown the error panel.
     bool Settle() {
-        return StepUntil(world, [&] { return world.runtime.http.Count() == 0 && world.runtime.Routines().Count() == 0; });
+        return StepUntil(world,
+                         [&] { return world.runtime.http.Count() == 0 && world.runtime.Routines().Count() == 0; });
     }
 
     std::vector<Row> Rows() const {
@@ -129,8 +130,9 @@ TEST_F(Board, RealServiceRanksTheRunAndTheBoardHighlightsIt) {
         // rank - 1 results above the child's 400 and enough below it to fill ten rows.
         httplib::Client seed = service.Client();
         auto save = [&](const char* name, int score) {
-            auto saved = seed.Post("/Services/saveScore", MyDataJSON(name, "6", "b", "คุณครู", std::to_string(score)).ToJson(),
-                                   "application/json");
+            auto saved =
+                seed.Post("/Services/saveScore", MyDataJSON(name, "6", "b", "คุณครู", std::to_string(score)).ToJson(),
+                          "application/json");
             return saved ? saved->status : 0;
         };
         for (int i = 0; i < c.rank - 1; ++i) ASSERT_EQ(save("high", 1000 + i), 200);
@@ -208,12 +210,25 @@ TEST_F(Board, FailedSavesAndRankingsShowTheErrorPanel) {
         {"save timed out", {Kind::Silent, 0, {}, {}}, ranking, true, 0, {}},
         {"save answered garbage", {Kind::Garbage, 0, {}, "garbage\r\n\r\n"}, ranking, true, 0, {}},
         {"save hung up", {Kind::Hangup, 0, {}, {}}, ranking, true, 0, {}},
-        {"ranking answered 500", token, {Kind::Answer, 500, "down", {}}, true, 0,
+        {"ranking answered 500",
+         token,
+         {Kind::Answer, 500, "down", {}},
+         true,
+         0,
          {"Status Code: 200", "1234", "NEW Status Code: 500", "NEW :down"}},
-        {"ranking not JSON", token, {Kind::Answer, 200, "not json", {}}, true, 0, {"NEW Status Code: 200", "NEW :not json"}},
+        {"ranking not JSON",
+         token,
+         {Kind::Answer, 200, "not json", {}},
+         true,
+         0,
+         {"NEW Status Code: 200", "NEW :not json"}},
         {"ranking without topten_data", token, {Kind::Answer, 200, R"({"ranking":"1"})", {}}, true, 0, {}},
         {"ranking timed out", token, {Kind::Silent, 0, {}, {}}, true, 0, {"NEW Status Code: 0", "NEW :"}},
-        {"ranking answered", token, ranking, false, 2,
+        {"ranking answered",
+         token,
+         ranking,
+         false,
+         2,
          {"Status Code: 200", "1234", "NEW Status Code: 200", "jsonObject ranking : 2", "jsonObject Count : 2"}},
     };
     ScoreService::timeoutSeconds = 0.3;
@@ -273,8 +288,7 @@ TEST_F(Board, SendsTheRunAsTheScoreRecordAndTwoPressesFillTheTableTwice) {
     ASSERT_TRUE(Settle());
     const std::vector<FakeRequest> seen = server.Requests();
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[0].body,
-              R"({"name":"ไม่มีชื่อ","age":"6","buddy_name":"ไม่มีชื่อ","buddy_type":"อื่นๆ","score":"445"})");
+    EXPECT_EQ(seen[0].body, R"({"name":"ไม่มีชื่อ","age":"6","buddy_name":"ไม่มีชื่อ","buddy_type":"อื่นๆ","score":"445"})");
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].name, "a");

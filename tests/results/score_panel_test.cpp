@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,16 +48,9 @@ Panel LoadPanel(TestWorld& world, float maxScore, const std::vector<int>& games)
     return made;
 }
 
-// Finds inactive objects too.
-SceneObject& Named(const TestWorld& world, const std::string& name) {
-    for (const auto& object : world.runtime.Objects())
-        if (object->name == name) return *object;
-    throw std::runtime_error("no object " + name);
-}
-
 int StarsShown(const TestWorld& world) {
     int shown = 0;
-    for (int n = 1; n <= 5; ++n) shown += Named(world, "star" + std::to_string(n)).ActiveSelf() ? 1 : 0;
+    for (int n = 1; n <= 5; ++n) shown += world.Find("star" + std::to_string(n))->ActiveSelf() ? 1 : 0;
     return shown;
 }
 
@@ -67,9 +59,9 @@ struct StarCase {
     std::vector<int> games;
     int game1Score;
     float maxScore;
-    int alreadyShownStar;  // 0: none
+    int alreadyShownStar; // 0: none
     int stars;
-    int picture;  // -1: none chosen
+    int picture; // -1: none chosen
     float delay;
 };
 
@@ -95,7 +87,7 @@ TEST(ResultPanel, StarsReportPictureAndDelayFollowTheShareOfFullMarks) {
         TestWorld world;
         Game1Event::score = c.game1Score;
         Panel made = LoadPanel(world, c.maxScore, c.games);
-        if (c.alreadyShownStar) Named(world, "star" + std::to_string(c.alreadyShownStar)).SetActive(true);
+        if (c.alreadyShownStar) world.Find("star" + std::to_string(c.alreadyShownStar))->SetActive(true);
 
         world.Step();
         EXPECT_EQ(StarsShown(world), c.stars);

@@ -66,9 +66,8 @@ TEST(RankingRecord, ReadsRankingRecordsAndRefusesEverythingElse) {
 
 TEST(RankingRecord, RankIsAWholeNumberWithSpaceAroundOrZero) {
     const std::vector<std::pair<const char*, int>> cases = {
-        {"3", 3},    {" 27 ", 27}, {"\t10\n", 10}, {"+11", 11}, {"-2", -2},   {"0", 0},
-        {"", 0},     {"x", 0},     {"3.5", 0},     {"1 2", 0},  {"+-3", 0},   {"99999999999", 0},
-        {"12abc", 0}, {"-", 0},
+        {"3", 3}, {" 27 ", 27}, {"\t10\n", 10}, {"+11", 11}, {"-2", -2},         {"0", 0},     {"", 0},
+        {"x", 0}, {"3.5", 0},   {"1 2", 0},     {"+-3", 0},  {"99999999999", 0}, {"12abc", 0}, {"-", 0},
     };
     for (const auto& [text, rank] : cases) EXPECT_EQ(ParseRanking(text), rank) << '"' << text << '"';
 }

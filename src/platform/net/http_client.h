@@ -25,17 +25,17 @@
 namespace tq {
 
 struct HttpResponse {
-    int status = 0;     // 0: no complete HTTP response (refused, timed out, cancelled, URL not allowed)
+    int status = 0; // 0: no complete HTTP response (refused, timed out, cancelled, URL not allowed)
     std::string body;
-    std::string error;  // why there is no response; empty when one arrived
+    std::string error; // why there is no response; empty when one arrived
 };
 
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
     std::string body;
-    std::vector<std::string> headers;  // "Name: value"
-    double timeoutSeconds = 0;         // 0: the client's default
+    std::vector<std::string> headers; // "Name: value"
+    double timeoutSeconds = 0;        // 0: the client's default
 };
 
 using HttpTransferId = uint64_t;

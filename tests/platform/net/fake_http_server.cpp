@@ -16,7 +16,8 @@ namespace tq::test {
 namespace {
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -117,7 +118,8 @@ bool FakeHttpServer::ReadRequest(int fd, FakeRequest& request) {
         const size_t end = data.find("\r\n", at);
         const std::string line = data.substr(at, end - at);
         const size_t colon = line.find(':');
-        if (colon != std::string::npos) request.headers.emplace_back(Lower(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        if (colon != std::string::npos)
+            request.headers.emplace_back(Lower(line.substr(0, colon)), Trim(line.substr(colon + 1)));
         at = end + 2;
     }
     const size_t length = request.HasHeader("content-length") ? std::stoul(request.Header("content-length")) : 0;
@@ -141,12 +143,16 @@ void FakeHttpServer::HandleConnection(int fd) {
     const FakeReply reply = handler(request);
     switch (reply.kind) {
     case FakeReply::Kind::Answer:
-        WriteAll(fd, "HTTP/1.1 " + std::to_string(reply.status) + " Whatever\r\nContent-Type: application/json\r\n"
-                     "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                     reply.body);
+        WriteAll(fd, "HTTP/1.1 " + std::to_string(reply.status) +
+                         " Whatever\r\nContent-Type: application/json\r\n"
+                         "Content-Length: " +
+                         std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
         break;
-    case FakeReply::Kind::Garbage: WriteAll(fd, reply.raw); break;
-    case FakeReply::Kind::Hangup: break;
+    case FakeReply::Kind::Garbage:
+        WriteAll(fd, reply.raw);
+        break;
+    case FakeReply::Kind::Hangup:
+        break;
     case FakeReply::Kind::Silent: {
         // Wait for the client to give up; give up ourselves only when the test ends.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

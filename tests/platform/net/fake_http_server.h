@@ -12,8 +12,8 @@ namespace tq::test {
 
 struct FakeRequest {
     std::string method;
-    std::string target;  // path and query as sent
-    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+    std::string target;                                       // path and query as sent
+    std::vector<std::pair<std::string, std::string>> headers; // names in lower case
     std::string body;
 
     bool HasHeader(std::string_view name) const;
@@ -22,10 +22,10 @@ struct FakeRequest {
 
 struct FakeReply {
     enum class Kind {
-        Answer,   // a well-formed HTTP/1.1 response, then close
-        Silent,   // read the request, never answer; wait until the client hangs up
-        Garbage,  // write `raw` instead of a response, then close
-        Hangup,   // close at once without a word
+        Answer,  // a well-formed HTTP/1.1 response, then close
+        Silent,  // read the request, never answer; wait until the client hangs up
+        Garbage, // write `raw` instead of a response, then close
+        Hangup,  // close at once without a word
     };
     Kind kind = Kind::Answer;
     int status = 200;

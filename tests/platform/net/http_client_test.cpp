@@ -26,10 +26,8 @@ using test::StepUntil;
 
 // Sends the requests it is given one after the other from a routine and keeps what came back.
 class Fetcher final : public Behaviour {
+    TQ_CLASS(Fetcher, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Fetcher";
-    static void Describe(ClassBuilder<Fetcher>& c) { c.Extends<Behaviour>(); }
-
     void Fetch(std::vector<HttpRequest> list) {
         requests = std::move(list);
         responses.clear();
@@ -52,6 +50,8 @@ private:
         }
     }
 };
+
+void Fetcher::Describe(ClassBuilder<Fetcher>&) {}
 
 HttpRequest Request(std::string method, std::string url, std::string body = {}, double timeout = 2) {
     return HttpRequest{std::move(method), std::move(url), std::move(body), {"Content-Type: application/json"}, timeout};
@@ -188,7 +188,8 @@ TEST(HttpClient, HttpsCertificatesAreVerified) {
                                 "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}),
               0);
     test::ServerProcess service;
-    ASSERT_TRUE(service.Start({"--sqlite", (folder.Path() / "s.sqlite").string(), "--tls-cert", cert, "--tls-key", key}));
+    ASSERT_TRUE(
+        service.Start({"--sqlite", (folder.Path() / "s.sqlite").string(), "--tls-cert", cert, "--tls-key", key}));
     const std::string url = "https://127.0.0.1:" + std::to_string(service.Port()) + "/healthz";
 
     TestWorld world;
