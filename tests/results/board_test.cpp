@@ -171,6 +171,31 @@ TEST_F(Board, RealServiceRanksTheRunAndTheBoardHighlightsIt) {
     }
 }
 
+TEST(EndingScene, ShippedEndingUploadsAndShowsTheBoard) {
+    test::TempDir folder;
+    test::ServerProcess service;
+    ASSERT_TRUE(service.Start({"--sqlite", (folder.Path() / "scores.sqlite").string()}));
+    ScoreService::baseAddress = "http://127.0.0.1:" + std::to_string(service.Port());
+    TestWorld world;
+    TitleEvent::playername = "มานี";
+    ASSERT_TRUE(world.runtime.LoadSceneNow("Ending"));
+    world.Step();
+    EXPECT_EQ(world.Find("PlayerName")->GetComponent<TextLabel>()->text, "มานี");
+
+    world.runtime.InvokeOperation(*world.Find("BoardButton")->GetComponent<ButtonEnableObject>(), "EnableGameObj");
+    const bool settled = StepUntil(world, [&] {
+        return world.runtime.http.Count() == 0 && world.Find("Table")->transform.Children().size() == 1;
+    });
+    ScoreService::baseAddress = ScoreService::kDefaultAddress;
+    ASSERT_TRUE(settled) << world.LogText();
+    EXPECT_TRUE(world.Find("Board")->ActiveSelf());
+    EXPECT_FALSE(world.Find("NetworkError")->ActiveSelf());
+    const DataScoreShow* row = world.Find("Table")->transform.Children()[0]->Object().GetComponent<DataScoreShow>();
+    EXPECT_EQ(row->Name->text, "มานี");
+    EXPECT_EQ(row->Score->text, "400");
+    EXPECT_TRUE(row->Highlight->ActiveSelf());
+}
+
 TEST_F(Board, ServiceDownShowsTheErrorPanelAndNothingElse) {
     test::TempDir folder;
     test::ServerProcess service;
