@@ -6,13 +6,15 @@
 
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "platform/core/class_info.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
     out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N] [--content DIR]\n"
            "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "       toothquest --check [--content DIR]\n";
+           "       toothquest --check [--content DIR]\n"
+           "       toothquest --classes      lists every class a scene file may name, with its fields\n";
 }
 
 template <class T>
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
         };
         if (arg == "--headless") headless = true;
         else if (arg == "--check") check = true;
+        else if (arg == "--classes") {
+            for (const tq::ClassInfo* info : tq::ClassRegistry::Global().All()) std::cout << tq::DescribeClassText(*info);
+            return 0;
+        }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
         else if (arg == "--seconds") {

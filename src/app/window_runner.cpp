@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/game_classes.h"
 #include "platform/backends/sdl/gl_renderer.h"
 #include "platform/backends/sdl/sdl_audio.h"
 #include "platform/backends/sdl/sdl_image_file.h"
@@ -23,7 +22,7 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         err << "toothquest: cannot open a window: " << reason << "; run under xvfb-run or use --headless\n";
         return 3;
     }
-    Runtime runtime(RuntimeConfig{options.run.contentRoot, options.run.seed}, MakeGameClasses());
+    Runtime runtime(RuntimeConfig{options.run.contentRoot, options.run.seed});
     runtime.log.SetEcho([&](const std::string& line) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
@@ -83,7 +82,7 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         ui.Clear();
         if (options.buildUi) options.buildUi(runtime, ui);
         renderer.DrawFrame(view, ui, width, height);
-        bool done = input.quitRequested || (capture ? frame + 1 >= std::max(frames, 1L)
+        bool done = input.quitRequested || runtime.QuitRequested() || (capture ? frame + 1 >= std::max(frames, 1L)
                                                     : options.seconds && elapsed >= *options.seconds);
         if (done && capture) {
             std::string error = SavePng(options.screenshot, width, height, renderer.ReadPixels(width, height));

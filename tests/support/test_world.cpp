@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/game_classes.h"
 #include "events/event_activator.h"
 #include "events/event_setting.h"
 #include "flow/title_event.h"
@@ -47,7 +46,7 @@ RuntimeConfig FreshConfig(std::filesystem::path contentRoot) {
 } // namespace
 
 TestWorld::TestWorld(std::filesystem::path contentRoot, float frameSeconds)
-    : runtime(FreshConfig(std::move(contentRoot)), MakeGameClasses()), frameTime(frameSeconds) {}
+    : runtime(FreshConfig(std::move(contentRoot))), frameTime(frameSeconds) {}
 
 SceneObject& TestWorld::Create(std::string name, std::string tag) {
     SceneObject& object = runtime.CreateObject(std::move(name));

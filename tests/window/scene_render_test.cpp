@@ -130,7 +130,7 @@ TEST_F(SceneInWindow, TrailFollowsAMovingObjectOnlyWhileEnabled) {
     EXPECT_GT(middle.r, 150);
     EXPECT_GT(middle.g, 150);
     EXPECT_LT(middle.b, 120);
-    trail->enabled = false;
+    trail->SetEnabled(false);
     EXPECT_TRUE(Near(Frame(harness.width / 2 - 20, harness.height / 2), {0, 0, 255}));
 }
 

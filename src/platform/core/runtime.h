@@ -50,9 +50,15 @@ public:
     // Polled at the start of each frame to feed the input state.
     std::function<void(InputState&, const TimeState&)> pollInput;
 
+    // Asks the program to end after this frame (the quit button).
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
     // --- objects ----------------------------------------------------------------
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     SceneObject* Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Under `parent` with the template root's own local position, rotation and scale.
+    SceneObject* InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent);
     // Destroys at the end of this frame, after a delay in scaled seconds, or at once.
     void Destroy(SceneObject& object, float delaySeconds = 0);
     void DestroyNow(SceneObject& object);
@@ -148,6 +154,7 @@ private:
     std::vector<Behaviour*> startQueue;
     bool listsDirty = false;
     double physicsAccumulator = 0;
+    bool quitRequested = false;
 };
 
 } // namespace tq

@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include "platform/core/class_builder.h"
+
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,13 +17,13 @@ constexpr EnumName kClearFlags[] = {{1, "Skybox"}, {2, "SolidColor"}, {3, "Depth
 std::span<const EnumName> EnumNames(CameraClearFlags) { return kClearFlags; }
 
 void Camera::Describe(ClassBuilder<Camera>& c) {
-    c.Field("clearFlags", &Camera::clearFlags)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("orthographic", &Camera::orthographic)
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane);
+    TQ_FIELD(c, clearFlags);
+    TQ_FIELD(c, backgroundColor);
+    TQ_FIELD(c, orthographic);
+    TQ_FIELD(c, fieldOfView);
+    TQ_FIELD(c, orthographicSize);
+    TQ_FIELD(c, nearClipPlane);
+    TQ_FIELD(c, farClipPlane);
 }
 
 Mat4 Camera::ViewMatrix() const {

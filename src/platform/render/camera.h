@@ -15,9 +15,8 @@ std::span<const EnumName> EnumNames(CameraClearFlags);
 
 // A view of the 3D scene. It looks along its object's forward (+Z) with +Y up.
 class Camera final : public Component {
+    TQ_CLASS(Camera, Component)
 public:
-    static constexpr std::string_view ClassName = "Camera";
-    static void Describe(ClassBuilder<Camera>& c);
 
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};

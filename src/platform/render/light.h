@@ -15,10 +15,8 @@ std::span<const EnumName> EnumNames(LightType);
 // a point light shines from its object's position out to `range`. Spot lights are drawn
 // as point lights. `bounceIntensity` scales the soft light it adds to every surface.
 class Light final : public Component {
+    TQ_CLASS(Light, Component)
 public:
-    static constexpr std::string_view ClassName = "Light";
-    static void Describe(ClassBuilder<Light>& c);
-
     Color color{1, 1, 1, 1};
     float intensity = 1;
     float bounceIntensity = 1;

@@ -1,12 +1,14 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/core/class_builder.h"
+
 namespace tq {
 
 void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) {
-    c.Field("mesh", &MeshRenderer::mesh)
-        .Field("model", &MeshRenderer::model)
-        .Field("material", &MeshRenderer::material)
-        .Field("enabled", &MeshRenderer::enabled);
+    TQ_FIELD(c, mesh);
+    TQ_FIELD(c, model);
+    TQ_FIELD(c, material);
+    TQ_FIELD(c, enabled);
 }
 
 } // namespace tq

@@ -13,9 +13,8 @@ namespace tq {
 // Draws a built-in shape or a glTF model at its object's transform. The material's colour
 // tints the model's own colours; without a material the shape is drawn plain white.
 class MeshRenderer final : public Component {
+    TQ_CLASS(MeshRenderer, Component)
 public:
-    static constexpr std::string_view ClassName = "MeshRenderer";
-    static void Describe(ClassBuilder<MeshRenderer>& c);
 
     PrimitiveMesh mesh = PrimitiveMesh::None;
     std::shared_ptr<Model> model;  // drawn instead of `mesh` when set

@@ -1,15 +1,17 @@
 #include "platform/render/render_settings.h"
 
+#include "platform/core/class_builder.h"
+
 #include "platform/core/runtime.h"
 
 namespace tq {
 
 void RenderSettings::Describe(ClassBuilder<RenderSettings>& c) {
-    c.Field("fog", &RenderSettings::fog)
-        .Field("fogColor", &RenderSettings::fogColor)
-        .Field("fogDensity", &RenderSettings::fogDensity)
-        .Field("ambientLight", &RenderSettings::ambientLight)
-        .Field("skybox", &RenderSettings::skybox);
+    TQ_FIELD(c, fog);
+    TQ_FIELD(c, fogColor);
+    TQ_FIELD(c, fogDensity);
+    TQ_FIELD(c, ambientLight);
+    TQ_FIELD(c, skybox);
 }
 
 const RenderSettings* RenderSettings::Find(const Runtime& runtime) {

@@ -15,9 +15,8 @@ class Runtime;
 // found counts). A scene without one gets a default on first use, so settings always
 // belong to the scene and reset when another scene loads.
 class RenderSettings final : public Component {
+    TQ_CLASS(RenderSettings, Component)
 public:
-    static constexpr std::string_view ClassName = "RenderSettings";
-    static void Describe(ClassBuilder<RenderSettings>& c);
 
     bool fog = false;
     Color fogColor{0.5f, 0.5f, 0.5f, 1};

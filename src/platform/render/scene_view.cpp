@@ -69,7 +69,7 @@ void BuildSceneView(const Runtime& runtime, float aspect, SceneView& out) {
                     out.meshes.push_back({&GetPrimitiveMesh(renderer->mesh), nullptr, world, tint, texture, unlit});
                 }
             } else if (auto* trail = dynamic_cast<const TrailRenderer*>(c)) {
-                if (!trail->enabled) continue;
+                if (!trail->Enabled()) continue;
                 SceneView::Trail t;
                 trail->BuildStrip(out.cameraPosition, t.strip);
                 if (t.strip.size() >= 4) out.trails.push_back(std::move(t));

@@ -1,16 +1,17 @@
 #include "platform/render/trail_renderer.h"
 
+#include "platform/core/class_builder.h"
+
 #include "platform/core/time_state.h"
 #include "platform/core/transform.h"
 
 namespace tq {
 
 void TrailRenderer::Describe(ClassBuilder<TrailRenderer>& c) {
-    c.Extends<Behaviour>()
-        .Field("time", &TrailRenderer::time)
-        .Field("width", &TrailRenderer::width)
-        .Field("color", &TrailRenderer::color)
-        .Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    TQ_FIELD(c, time);
+    TQ_FIELD(c, width);
+    TQ_FIELD(c, color);
+    TQ_FIELD(c, minVertexDistance);
 }
 
 void TrailRenderer::LateUpdate() {

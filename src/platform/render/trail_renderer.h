@@ -17,9 +17,8 @@ struct TrailVertex {
 // scaled game time, `width` wide, facing the camera, fading from `color` to clear at
 // its tail. Nothing is drawn or recorded while the behaviour is disabled.
 class TrailRenderer final : public Behaviour {
+    TQ_CLASS(TrailRenderer, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "TrailRenderer";
-    static void Describe(ClassBuilder<TrailRenderer>& c);
 
     float time = 5;
     float width = 0.2f;
