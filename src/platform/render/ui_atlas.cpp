@@ -189,19 +189,19 @@ AtlasSlot UiAtlas::Place(const std::shared_ptr<const ImageData>& image) {
     entry.version = image->version;
     auto pixels = Prepare(image, entry);
     if (!pixels) return placeholder;
-    if (deadArea * 4 > usedArea || static_cast<int>(pages.size()) >= maxPages) {
-        // Waste is worth reclaiming before the atlas grows.
-        AtlasSlot slot;
-        if (Allocate(pixels->width + 2 * kBorder, pixels->height + 2 * kBorder, false, slot)) {
-            entry.slot = slot;
-            entry.hasSlot = true;
-            queued.push_back({slot, pixels});
-            return slot;
-        }
-        Repack();
-        return entry.hasSlot ? entry.slot : placeholder;
+    const int w = pixels->width + 2 * kBorder, h = pixels->height + 2 * kBorder;
+    AtlasSlot slot;
+    if (Allocate(w, h, false, slot)) {
+        entry.slot = slot;
+        entry.hasSlot = true;
+        queued.push_back({slot, pixels});
+        return slot;
     }
-    if (Store(entry, pixels)) return entry.slot;
+    // Full. Packing the live pictures again beats growing when they would fill little of it.
+    const long long live = usedArea - deadArea + static_cast<long long>(w) * h;
+    const long long capacity = static_cast<long long>(pages.size()) * pageSize * pageSize;
+    if (live * 10 > capacity * 6 && static_cast<int>(pages.size()) < maxPages && Store(entry, pixels))
+        return entry.slot;
     Repack();
     if (entry.hasSlot) return entry.slot;
     Report(entry, "the UI pictures on screen do not fit in the atlas; drawing a placeholder");
