@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <cstdlib>
 
+#include "platform/backends/sdl/sdl_image_file.h"
+
 namespace tq::testing {
 
 WindowHarness::WindowHarness(int w, int h, std::string contentRoot) : width(w), height(h) {
@@ -21,6 +23,10 @@ WindowHarness::~WindowHarness() = default;
 void WindowHarness::Draw(const SceneView& view, const UiDrawList& ui) {
     renderer.DrawFrame(view, ui, width, height);
     pixels = renderer.ReadPixels(width, height);
+    // A person can look at what a test saw: TQ_SAVE_FRAMES=DIR keeps each frame as a PNG.
+    static int saved = 0;
+    if (const char* dir = std::getenv("TQ_SAVE_FRAMES"))
+        SavePng(std::filesystem::path(dir) / ("frame" + std::to_string(++saved) + ".png"), width, height, pixels);
     window->Swap();
 }
 
