@@ -16,6 +16,15 @@ namespace tq {
 
 namespace {
 
+// The UI lays itself out for the window's drawable size, once the runtime keeps one.
+template <class R>
+void SetScreen(R& runtime, int width, int height) {
+    if constexpr (requires { runtime.screen.width = 0; }) {
+        runtime.screen.width = width;
+        runtime.screen.height = height;
+    }
+}
+
 int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& err) {
     std::string reason;
     if (!DisplayAvailable(reason)) {
@@ -51,6 +60,7 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     SdlInput input(*window);
     int width = 0, height = 0;
     window->DrawableSize(width, height);
+    SetScreen(runtime, width, height);
     runtime.pollInput = [&](InputState& state, const TimeState&) {
         input.Pump(state);
         if (input.focusChanged) {
@@ -58,6 +68,7 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
             input.focusChanged = false;
         }
         window->DrawableSize(width, height);
+        SetScreen(runtime, width, height);
     };
     SceneView view;
     runtime.render = [&] { BuildSceneView(runtime, static_cast<float>(width) / static_cast<float>(std::max(height, 1)), view); };

@@ -20,6 +20,26 @@ void SetComposition(I& input, const char* text, int cursor) {
     if constexpr (requires { input.SetComposition(std::string_view{}, 0); }) input.SetComposition(text, cursor);
 }
 
+// The platform's text input (on-screen keyboard, input method) runs while a text field
+// wants it, when the input state can say so; otherwise it always runs.
+template <class I>
+void FollowTextInputWish(const I& input, bool& running) {
+    bool wanted = true;
+    Vec4 area(0);
+    if constexpr (requires { input.TextInputWanted(); }) {
+        wanted = input.TextInputWanted();
+        area = input.TextInputArea();
+    }
+    if (wanted && !running) SDL_StartTextInput();
+    if (!wanted && running) SDL_StopTextInput();
+    running = wanted;
+    if (wanted && area.z > 0) {
+        SDL_Rect rect{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.z),
+                      static_cast<int>(area.w)};
+        SDL_SetTextInputRect(&rect);
+    }
+}
+
 } // namespace
 
 std::string KeyName(int code) {
@@ -56,11 +76,12 @@ std::string KeyName(int code) {
     return name;
 }
 
-SdlInput::SdlInput(SdlWindow& sdlWindow) : window(sdlWindow) { SDL_StartTextInput(); }
+SdlInput::SdlInput(SdlWindow& sdlWindow) : window(sdlWindow) { SDL_StopTextInput(); }
 
 SdlInput::~SdlInput() { SDL_StopTextInput(); }
 
 void SdlInput::Pump(InputState& input) {
+    FollowTextInputWish(input, textInputRunning);
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event, input);
 }

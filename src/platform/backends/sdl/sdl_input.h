@@ -30,6 +30,7 @@ public:
 private:
     SdlWindow& window;
     long long touchFinger = -1;  // the finger that drives the pointer
+    bool textInputRunning = false;
 };
 
 // The input state's name for an SDL key code ("a", "space", "left shift", "f11").
