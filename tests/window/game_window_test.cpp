@@ -6,24 +6,14 @@
 #include <sys/wait.h>
 
 #include "platform/backends/sdl/sdl_image_file.h"
+#include "support/run_command.h"
 
 namespace {
 
-struct Output {
-    int status;
-    std::string text;
-};
+using Output = tq::CommandOutput;
 
 Output RunGame(const std::string& env, const std::string& args) {
-    std::string command = env + " " + std::string(TQ_TOOTHQUEST_BIN) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Output out{-1, {}};
-    if (!pipe) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) out.text += buffer.data();
-    int raw = pclose(pipe);
-    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    return tq::RunCommand(env + " " + std::string(TQ_TOOTHQUEST_BIN) + " " + args);
 }
 
 int Count(const std::string& text, const std::string& part) {
