@@ -17,16 +17,20 @@ bool IsSafeContentPath(std::string_view path) {
     return true;
 }
 
-std::filesystem::path AssetStore::Locate(std::string_view path) const {
+std::filesystem::path LocateContentFile(const std::filesystem::path& contentRoot,
+                                        const std::filesystem::path& generatedRoot, std::string_view path) {
     if (!IsSafeContentPath(path)) return {};
-    std::filesystem::path file = root / std::filesystem::path(std::string(path));
+    std::filesystem::path relative{std::string(path)};
+    std::filesystem::path file = contentRoot / relative;
     std::error_code ec;
-    if (!generated.empty() && !std::filesystem::exists(file, ec)) {
-        std::filesystem::path made = generated / std::filesystem::path(std::string(path));
+    if (!generatedRoot.empty() && !std::filesystem::exists(file, ec)) {
+        std::filesystem::path made = generatedRoot / relative;
         if (std::filesystem::exists(made, ec)) return made;
     }
     return file;
 }
+
+std::filesystem::path AssetStore::Locate(std::string_view path) const { return LocateContentFile(root, generated, path); }
 
 std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
                                         std::string& error) {

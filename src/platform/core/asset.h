@@ -46,4 +46,9 @@ private:
 // A path from content must stay inside the content folder.
 bool IsSafeContentPath(std::string_view path);
 
+// The file a content path names: under `contentRoot`, else under `generatedRoot` when it
+// is there (and that folder is given); empty when the path leaves the content folder.
+std::filesystem::path LocateContentFile(const std::filesystem::path& contentRoot,
+                                        const std::filesystem::path& generatedRoot, std::string_view path);
+
 } // namespace tq
