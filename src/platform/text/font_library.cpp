@@ -76,6 +76,7 @@ FontFace FontLibrary::Find(const std::string& key, bool bold, bool italic) {
 
 std::vector<FontFace> FontLibrary::Chain(std::string_view family, bool bold, bool italic) {
     std::string key = NormalizeFontName(family);
+    if (key.empty()) key = NormalizeFontName(kDefaultFamily);  // no font named: the default, quietly
     std::vector<FontFace> chain;
     auto add = [&](const std::string& name) {
         FontFace face = Find(name, bold, italic);

@@ -24,9 +24,10 @@ bool RowHasInk(const SDL_Surface& s, int y) {
 
 // Area-averaging resize of a premultiplied picture, one axis at a time.
 std::vector<float> ResizeAxis(const std::vector<float>& src, int srcW, int srcH, int dstLen, bool horizontal) {
+    constexpr int channels = 4;
     int srcLen = horizontal ? srcW : srcH;
     int dstW = horizontal ? dstLen : srcW, dstH = horizontal ? srcH : dstLen;
-    std::vector<float> dst(static_cast<size_t>(dstW) * dstH * 4, 0.0f);
+    std::vector<float> dst(static_cast<size_t>(dstW) * dstH * channels, 0.0f);
     float ratio = static_cast<float>(srcLen) / static_cast<float>(dstLen);
     for (int d = 0; d < dstLen; ++d) {
         float from = static_cast<float>(d) * ratio, to = from + ratio;
@@ -36,7 +37,7 @@ std::vector<float> ResizeAxis(const std::vector<float>& src, int srcW, int srcH,
             for (int l = 0; l < lines; ++l) {
                 size_t si = horizontal ? (static_cast<size_t>(l) * srcW + s) : (static_cast<size_t>(s) * srcW + l);
                 size_t di = horizontal ? (static_cast<size_t>(l) * dstW + d) : (static_cast<size_t>(d) * dstW + l);
-                for (int c = 0; c < 4; ++c) dst[di * 4 + c] += src[si * 4 + c] * weight;
+                for (int c = 0; c < channels; ++c) dst[di * channels + c] += src[si * channels + c] * weight;
             }
         }
     }
@@ -66,38 +67,53 @@ RunBitmap RenderRun(const OpenFont& font, const std::string& utf8, Color color) 
     // SDL_ttf makes the surface taller when marks reach above the font's ascent, and the
     // baseline moves down by as much.
     int extra = surface->h - font.fontHeight;
-    float ascent = static_cast<float>(font.fontAscent + (extra > 0 && RowHasInk(*surface, 0) ? extra : 0));
-
-    int w = surface->w, h = surface->h;
-    std::vector<float> pixels(static_cast<size_t>(w) * h * 4);
-    float tint[3] = {font.emoji ? 1.0f : color.r, font.emoji ? 1.0f : color.g, font.emoji ? 1.0f : color.b};
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = PixelAt(*surface, x, y);
-            float a = static_cast<float>(p >> 24) * color.a;
-            float* out = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-            for (int c = 0; c < 3; ++c) {
-                float channel = static_cast<float>((p >> (16 - 8 * c)) & 0xFF) / 255.0f;
-                out[c] = channel * tint[c] * a;
+    run.ascent = static_cast<float>(font.fontAscent + (extra > 0 && RowHasInk(*surface, 0) ? extra : 0));
+    run.width = surface->w;
+    run.height = surface->h;
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    run.tint[0] = byte(color.r);
+    run.tint[1] = byte(color.g);
+    run.tint[2] = byte(color.b);
+    uint32_t alphaScale = byte(color.a);
+    run.colored = font.emoji;
+    if (run.colored) {
+        // Scaled in premultiplied form so that edges take no colour from clear pixels.
+        std::vector<float> premultiplied(static_cast<size_t>(run.width) * run.height * 4);
+        for (int y = 0; y < run.height; ++y) {
+            for (int x = 0; x < run.width; ++x) {
+                uint32_t p = PixelAt(*surface, x, y);
+                float a = static_cast<float>((p >> 24) * alphaScale) / 255.0f;
+                float* out = &premultiplied[(static_cast<size_t>(y) * run.width + x) * 4];
+                for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((p >> (16 - 8 * c)) & 0xFF) * a / 255.0f;
+                out[3] = a;
             }
-            out[3] = a;
+        }
+        if (font.scale != 1.0f) {
+            int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(run.width) * font.scale)));
+            int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(run.height) * font.scale)));
+            premultiplied = ResizeAxis(ResizeAxis(premultiplied, run.width, run.height, w, true), w, run.height, h, false);
+            run.width = w;
+            run.height = h;
+            run.ascent *= font.scale;
+        }
+        run.pixels.resize(premultiplied.size());
+        for (size_t i = 0; i < premultiplied.size(); i += 4) {
+            float a = premultiplied[i + 3];
+            for (int c = 0; c < 3; ++c) run.pixels[i + c] = a > 0 ? ToByte(premultiplied[i + c] * 255 / a) : 0;
+            run.pixels[i + 3] = ToByte(a);
+        }
+    } else {
+        // The glyphs are white: only the alpha byte of each pixel matters.
+        constexpr int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
+        run.pixels.resize(static_cast<size_t>(run.width) * run.height);
+        for (int y = 0; y < run.height; ++y) {
+            const auto* in = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            uint8_t* out = &run.pixels[static_cast<size_t>(y) * run.width];
+            for (int x = 0; x < run.width; ++x) out[x] = static_cast<uint8_t>((in[x * 4 + alphaByte] * alphaScale + 127) / 255);
         }
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
-
-    if (font.scale != 1.0f) {
-        int dstW = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * font.scale)));
-        int dstH = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * font.scale)));
-        pixels = ResizeAxis(ResizeAxis(pixels, w, h, dstW, true), dstW, h, dstH, false);
-        w = dstW, h = dstH;
-        ascent *= font.scale;
-    }
-    run.width = w;
-    run.height = h;
-    run.ascent = ascent;
-    run.premultiplied.resize(pixels.size());
-    std::transform(pixels.begin(), pixels.end(), run.premultiplied.begin(), ToByte);
     return run;
 }
 
@@ -105,22 +121,27 @@ void BlendOver(std::vector<uint8_t>& image, int width, int height, const RunBitm
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(width, x + run.width), y1 = std::min(height, y + run.height);
     for (int py = y0; py < y1; ++py) {
+        uint8_t* row = &image[static_cast<size_t>(py) * width * 4];
+        ptrdiff_t rowStart = static_cast<ptrdiff_t>(py - y) * run.width - x;
         for (int px = x0; px < x1; ++px) {
-            const uint8_t* src = &run.premultiplied[(static_cast<size_t>(py - y) * run.width + (px - x)) * 4];
-            if (src[3] == 0) continue;
-            uint8_t* dst = &image[(static_cast<size_t>(py) * width + px) * 4];
-            int keep = 255 - src[3];
-            for (int c = 0; c < 4; ++c) dst[c] = static_cast<uint8_t>(std::min(255, src[c] + (dst[c] * keep + 127) / 255));
+            auto i = static_cast<size_t>(rowStart + px);
+            const uint8_t* src = run.colored ? &run.pixels[i * 4] : run.tint;
+            uint32_t a = run.colored ? run.pixels[i * 4 + 3] : run.pixels[i];
+            if (a == 0) continue;
+            uint8_t* dst = row + static_cast<size_t>(px) * 4;
+            if (dst[3] == 0 || a == 255) {
+                std::memcpy(dst, src, 3);
+                dst[3] = static_cast<uint8_t>(a);
+                continue;
+            }
+            // Straight-alpha "over" where two runs touch.
+            uint32_t under = dst[3] * (255 - a);  // the part of the old pixel still seen, x255
+            uint32_t total = a * 255 + under;
+            for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a * 255 + dst[c] * under) / total);
+            dst[3] = static_cast<uint8_t>((total + 127) / 255);
         }
     }
 }
 
-void Unpremultiply(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        int a = rgba[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>(std::min(255, (rgba[i + c] * 255 + a / 2) / a));
-    }
-}
 
 } // namespace tq

@@ -1,6 +1,6 @@
 #pragma once
 
-// One run of text in one font, rasterised by SDL_ttf, as premultiplied RGBA.
+// One run of text in one font, rasterised by SDL_ttf, ready to be laid into a text picture.
 
 #include <cstdint>
 #include <string>
@@ -13,19 +13,21 @@ namespace tq {
 
 struct RunBitmap {
     int width = 0, height = 0;
-    std::vector<uint8_t> premultiplied;  // RGBA, rows top to bottom
-    float ascent = 0;                    // baseline, pixels below the top row
-    float advance = 0;                   // where the next run starts
+    // Text: one coverage byte per pixel (the colour's alpha applied), drawn in `tint`.
+    // Emoji: straight-alpha RGBA, four bytes per pixel.
+    std::vector<uint8_t> pixels;
+    bool colored = false;
+    uint8_t tint[3] = {0, 0, 0};
+    float ascent = 0;   // baseline, pixels below the top row
+    float advance = 0;  // where the next run starts
 };
 
 // Text runs are tinted with `color`; emoji keep their own colours and take only its alpha.
 RunBitmap RenderRun(const OpenFont& font, const std::string& utf8, Color color);
 float RunWidth(const OpenFont& font, const std::string& utf8);
 
-// Lays `run` over `image` (premultiplied RGBA, `width` x `height`) with its top-left
+// Lays `run` over `image` (straight-alpha RGBA, `width` x `height`) with its top-left
 // corner at (x, y); whatever falls outside is dropped.
 void BlendOver(std::vector<uint8_t>& image, int width, int height, const RunBitmap& run, int x, int y);
-// Premultiplied to straight alpha, in place.
-void Unpremultiply(std::vector<uint8_t>& rgba);
 
 } // namespace tq

@@ -329,7 +329,6 @@ std::shared_ptr<TextBlock> Layouter::Render(const std::vector<LineRange>& ranges
             BlendOver(image->rgba, width, height, run.bitmap, x, y);
         }
     }
-    Unpremultiply(image->rgba);
     block->image = std::move(image);
     block->size = {static_cast<float>(width), static_cast<float>(height)};
     return block;

@@ -42,8 +42,9 @@ TEST(FontLibrary, ChainPairsThaiAndLatinFamiliesAndEndsWithEmoji) {
     EXPECT_EQ(chain[3].file, folders.File("second/NotoColorEmoji.ttf"));
     EXPECT_TRUE(chain[3].emoji);
 
-    // Names are compared without case, spaces or dashes.
+    // Names are compared without case, spaces or dashes; no name at all is Loma.
     EXPECT_EQ(library.Chain("noto sans-thai", false, false)[0].file, chain[0].file);
+    EXPECT_EQ(library.Chain("", false, false)[0].file, folders.File("first/Loma.ttf"));
     EXPECT_TRUE(log.empty());
 }
 
