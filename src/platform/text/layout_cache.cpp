@@ -16,7 +16,8 @@ size_t LayoutCache::KeyHash::operator()(const KeyView& key) const {
     const TextStyle& s = *key.style;
     size_t seed = std::hash<std::string_view>{}(key.text);
     Mix(seed, std::hash<std::string_view>{}(s.font));
-    for (float v : {s.size, s.color.r, s.color.g, s.color.b, s.color.a, s.lineSpacing, key.maxWidth}) Mix(seed, Bits(v));
+    for (float v : {s.size, s.color.r, s.color.g, s.color.b, s.color.a, s.lineSpacing, key.maxWidth})
+        Mix(seed, Bits(v));
     Mix(seed, static_cast<size_t>(s.align) * 16 + (s.bold ? 1 : 0) + (s.italic ? 2 : 0) + (s.wrap ? 4 : 0) +
                   (s.richText ? 8 : 0));
     return seed;

@@ -17,7 +17,9 @@ struct Cluster {
 };
 
 bool IsClosing(char32_t c) {
-    static constexpr std::u32string_view kClosing = U")]}.,!?;:%'\"\u2019\u201D\u00BB\u2026\u3001\u3002\uFF0C\uFF01\uFF1F\u0E46\u0E2F";
+    // Includes Thai MAI YAMOK and PAIYANNOI, which end the word before them.
+    static constexpr std::u32string_view kClosing =
+        U")]}.,!?;:%'\"\u2019\u201D\u00BB\u2026\u3001\u3002\uFF0C\uFF01\uFF1F\u0E46\u0E2F";
     return kClosing.find(c) != std::u32string_view::npos;
 }
 

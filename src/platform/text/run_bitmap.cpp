@@ -91,7 +91,8 @@ RunBitmap RenderRun(const OpenFont& font, const std::string& utf8, Color color) 
         if (font.scale != 1.0f) {
             int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(run.width) * font.scale)));
             int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(run.height) * font.scale)));
-            premultiplied = ResizeAxis(ResizeAxis(premultiplied, run.width, run.height, w, true), w, run.height, h, false);
+            std::vector<float> wide = ResizeAxis(premultiplied, run.width, run.height, w, true);
+            premultiplied = ResizeAxis(wide, w, run.height, h, false);
             run.width = w;
             run.height = h;
             run.ascent *= font.scale;
@@ -109,7 +110,8 @@ RunBitmap RenderRun(const OpenFont& font, const std::string& utf8, Color color) 
         for (int y = 0; y < run.height; ++y) {
             const auto* in = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
             uint8_t* out = &run.pixels[static_cast<size_t>(y) * run.width];
-            for (int x = 0; x < run.width; ++x) out[x] = static_cast<uint8_t>((in[x * 4 + alphaByte] * alphaScale + 127) / 255);
+            for (int x = 0; x < run.width; ++x)
+                out[x] = static_cast<uint8_t>((in[x * 4 + alphaByte] * alphaScale + 127) / 255);
         }
     }
     SDL_UnlockSurface(surface);

@@ -92,7 +92,8 @@ Layouter::Layouter(std::string_view source, const TextStyle& style, LayoutTools&
         c.newline = IsNewline(codePoints[0]);
         c.space = IsBreakingSpace(codePoints[0]);
         c.hidden = IsControl(codePoints[0]) && !c.space;
-        if (!c.hidden) c.font = ChooseFont(looks[c.look], codePoints, previousFont);
+        bool sameLook = !clusters.empty() && clusters.back().look == c.look;
+        if (!c.hidden) c.font = ChooseFont(looks[c.look], codePoints, sameLook ? previousFont : -1);
         previousFont = c.font;
         clusters.push_back(c);
         pos = c.end;
@@ -187,8 +188,10 @@ size_t Layouter::LongestFit(size_t first, size_t last, float limit) {
 
 std::vector<LineRange> Layouter::BreakLines(float limit, bool wrap) {
     std::vector<std::pair<size_t, bool>> segmentEnds;  // cluster index, line must end there
-    for (const LineBreak& b : FindLineBreaks(styled.text, tools.thai)) segmentEnds.emplace_back(ClusterAt(b.pos), b.mandatory);
-    if (segmentEnds.empty() || segmentEnds.back().first != clusters.size()) segmentEnds.emplace_back(clusters.size(), false);
+    for (const LineBreak& b : FindLineBreaks(styled.text, tools.thai))
+        segmentEnds.emplace_back(ClusterAt(b.pos), b.mandatory);
+    if (segmentEnds.empty() || segmentEnds.back().first != clusters.size())
+        segmentEnds.emplace_back(clusters.size(), false);
 
     std::vector<LineRange> lines;
     LineRange line;
@@ -262,7 +265,7 @@ std::shared_ptr<TextBlock> Layouter::Render(const std::vector<LineRange>& ranges
     float widest = 0;
     for (size_t i = 0; i < ranges.size(); ++i) {
         DrawnLine& d = drawn[i];
-        ForEachRun(ranges[i].first, ranges[i].contentEnd, [&](const OpenFont& font, const Look& look, const std::string& run) {
+        auto draw = [&](const OpenFont& font, const Look& look, const std::string& run) {
             RunBitmap bitmap = RenderRun(font, run, look.attributes.color);
             float x = d.width;
             d.width += bitmap.advance;
@@ -272,7 +275,8 @@ std::shared_ptr<TextBlock> Layouter::Render(const std::vector<LineRange>& ranges
             d.ascent = std::max({d.ascent, font.ascent, primary.ascent});
             d.descent = std::max({d.descent, font.descent, primary.descent});
             d.runs.push_back({std::move(bitmap), x});
-        });
+        };
+        ForEachRun(ranges[i].first, ranges[i].contentEnd, draw);
         if (d.runs.empty()) {
             // An empty line is as tall as its text would be.
             size_t at = std::min(ranges[i].first, clusters.empty() ? 0 : clusters.size() - 1);

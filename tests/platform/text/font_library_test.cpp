@@ -32,7 +32,8 @@ struct FontFolders {
 TEST(FontLibrary, ChainPairsThaiAndLatinFamiliesAndEndsWithEmoji) {
     FontFolders folders;
     std::vector<std::string> log;
-    FontLibrary library({folders.root / "first", folders.root / "second"}, [&](const std::string& l) { log.push_back(l); });
+    FontLibrary library({folders.root / "first", folders.root / "second"},
+                        [&](const std::string& l) { log.push_back(l); });
 
     auto chain = library.Chain("NotoSansThai", false, false);
     ASSERT_EQ(chain.size(), 4u);

@@ -12,7 +12,8 @@ TEST(RichText, TagsChangeTheLookOfTheirStretch) {
     TextAttributes base;
     base.color = {0, 0, 0, 1};
     base.size = 20;
-    StyledText t = ParseRichText("a<b>b<i>c</i></b><color=#FF000080>d</color><size=40>e</size><color=red>f", base, true);
+    StyledText t =
+        ParseRichText("a<b>b<i>c</i></b><color=#FF000080>d</color><size=40>e</size><color=red>f", base, true);
     EXPECT_EQ(t.text, "abcdef");
     ASSERT_EQ(t.spans.size(), 6u);
     EXPECT_FALSE(t.spans[0].attributes.bold);

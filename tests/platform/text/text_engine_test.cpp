@@ -107,7 +107,8 @@ TEST(TextEngine, ThaiLinesBreakAtWordBoundariesAndFillEachLine) {
 
 TEST(TextEngine, NoLineStartsWithACombiningMark) {
     Engine e;
-    const std::string texts[] = {"น้ำที่ปี่กิ๊กน้ำที่ปี่กิ๊ก", "ฟันของหนูต้องแปรงทุกวันนะจ๊ะ", "ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊", "e\u0301e\u0301e\u0301 🦷🦷"};
+    const std::string texts[] = {"น้ำที่ปี่กิ๊กน้ำที่ปี่กิ๊ก", "ฟันของหนูต้องแปรงทุกวันนะจ๊ะ", "ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊",
+                                 "e\u0301e\u0301e\u0301 🦷🦷"};
     TextStyle style;
     for (const auto& text : texts) {
         for (float width : {1.0f, 6.0f, 13.0f, 21.0f, 34.0f, 47.0f, 64.0f, 90.0f, 131.0f}) {
@@ -276,8 +277,10 @@ TEST(TextEngine, LinesAlignWithinTheWidthLeavingTrailingSpacesOut) {
         TextAlign align;
         float left;  // as a share of the free room
     };
-    const Case cases[] = {{TextAlign::UpperLeft, 0},    {TextAlign::MiddleCenter, 0.5f}, {TextAlign::LowerRight, 1},
-                          {TextAlign::UpperRight, 1},   {TextAlign::LowerCenter, 0.5f},  {static_cast<TextAlign>(42), 0}};
+    const Case cases[] = {
+        {TextAlign::UpperLeft, 0},  {TextAlign::MiddleCenter, 0.5f}, {TextAlign::LowerRight, 1},
+        {TextAlign::UpperRight, 1}, {TextAlign::LowerCenter, 0.5f},  {static_cast<TextAlign>(42), 0},
+    };
     TextStyle style;
     float word = e.engine.MeasureWidth("แปรงฟัน", style);
     for (const auto& c : cases) {
