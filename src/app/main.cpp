@@ -5,12 +5,18 @@
 #include <string_view>
 
 #include "app/headless_runner.h"
+#include "platform/core/class_info.h"
+#include "results/score_service.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
     out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "       toothquest --check [--content DIR]\n";
+           "                  [--score-service URL]\n"
+           "       toothquest --check [--content DIR]\n"
+           "       toothquest --classes      lists every class a scene file may name, with its fields\n"
+           "  --score-service URL  where the ending sends results (default "
+        << tq::ScoreService::kDefaultAddress << "); https, or http on loopback only\n";
 }
 
 template <class T>
@@ -37,8 +43,18 @@ int main(int argc, char** argv) {
         };
         if (arg == "--headless") headless = true;
         else if (arg == "--check") check = true;
+        else if (arg == "--classes") {
+            for (const tq::ClassInfo* info : tq::ClassRegistry::Global().All()) std::cout << tq::DescribeClassText(*info);
+            return 0;
+        }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
+        else if (arg == "--score-service") {
+            if (std::string refused = tq::ScoreService::SetAddress(value()); !refused.empty()) {
+                std::cerr << "toothquest: " << refused << "\n";
+                return 2;
+            }
+        }
         else if (arg == "--seconds") {
             if (!ParseNumber(value(), options.seconds) || options.seconds < 0) {
                 std::cerr << "toothquest: --seconds takes a number of seconds\n";

@@ -1,15 +1,17 @@
 #include "platform/audio/sound_player.h"
 
+#include "platform/core/class_builder.h"
+
 #include "platform/core/runtime.h"
 
 namespace tq {
 
 void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
-    c.Field("clip", &SoundPlayer::clip)
-        .Field("loop", &SoundPlayer::loop)
-        .Field("volume", &SoundPlayer::volume)
-        .Operation("Play", &SoundPlayer::Play)
-        .Operation("Stop", &SoundPlayer::Stop);
+    TQ_FIELD(c, clip);
+    TQ_FIELD(c, loop);
+    TQ_FIELD(c, volume);
+    TQ_OPERATION(c, Play);
+    TQ_OPERATION(c, Stop);
 }
 
 void SoundPlayer::Play() {

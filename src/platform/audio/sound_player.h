@@ -11,9 +11,8 @@ namespace tq {
 
 // Plays one clip (music, often looped) and any number of one-shot sounds.
 class SoundPlayer : public Component {
+    TQ_CLASS(SoundPlayer, Component)
 public:
-    static constexpr std::string_view ClassName = "SoundPlayer";
-    static void Describe(ClassBuilder<SoundPlayer>& c);
 
     std::shared_ptr<SoundClip> clip;
     bool loop = false;

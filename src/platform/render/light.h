@@ -7,15 +7,8 @@
 namespace tq {
 
 class Light : public Component {
+    TQ_CLASS(Light, Component)
 public:
-    static constexpr std::string_view ClassName = "Light";
-    static void Describe(ClassBuilder<Light>& c) {
-        c.Field("color", &Light::color)
-            .Field("intensity", &Light::intensity)
-            .Field("bounceIntensity", &Light::bounceIntensity)
-            .Field("shadowStrength", &Light::shadowStrength);
-    }
-
     Color color{1, 1, 1, 1};
     float intensity = 1;
     float bounceIntensity = 1;
