@@ -22,7 +22,7 @@ using tq::test::HttpClient;
 using tq::test::RawConnection;
 
 constexpr int kRecords = 2000;
-constexpr int kRequestsPerClient = 100;  // one iteration: every client sends this many
+constexpr int kRequestsPerClient = 100; // one iteration: every client sends this many
 constexpr int kSlowClients = 1000;
 const int kClientCounts[] = {2, 8, 32};
 
@@ -112,8 +112,8 @@ public:
     }
 
     std::size_t Open() const {
-        return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(),
-                                                      [](const auto& c) { return c->Connected(); }));
+        return static_cast<std::size_t>(
+            std::count_if(connections.begin(), connections.end(), [](const auto& c) { return c->Connected(); }));
     }
 
 private:
@@ -163,16 +163,20 @@ int main(int argc, char** argv) {
     std::vector<tq::bench::RatioPair> pairs;
     for (const int clients : kClientCounts) {
         benchmark::RegisterBenchmark(Name("Baseline/healthz", clients).c_str(), Load, Kind::Health, clients)
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name("Save", clients).c_str(), Load, Kind::Save, clients)
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name("Ranking", clients).c_str(), Load, Kind::Ranking, clients)
-            ->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         pairs.push_back({Name("Save", clients), Name("Baseline/healthz", clients), 0});
         pairs.push_back({Name("Ranking", clients), Name("Baseline/healthz", clients), 0});
     }
     benchmark::RegisterBenchmark("HealthzWith1000SlowClients/clients:2", HealthWithSlowClients)
-        ->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     pairs.push_back({"HealthzWith1000SlowClients/clients:2", Name("Baseline/healthz", 2), 0});
     const int status = tq::bench::RunWithRatios(argc, argv, pairs);
     return process.Stop() == 0 ? status : 1;

@@ -39,9 +39,14 @@ int HideCommand(ScoreStore& store, const std::string& token, bool hidden, std::o
         return 1;
     }
     switch (store.SetHidden(token, hidden)) {
-    case HideOutcome::Changed: out << (hidden ? "hidden " : "visible again ") << token << "\n"; return 0;
-    case HideOutcome::Unchanged: out << token << " was already " << (hidden ? "hidden" : "visible") << "\n"; return 0;
-    case HideOutcome::NotFound: break;
+    case HideOutcome::Changed:
+        out << (hidden ? "hidden " : "visible again ") << token << "\n";
+        return 0;
+    case HideOutcome::Unchanged:
+        out << token << " was already " << (hidden ? "hidden" : "visible") << "\n";
+        return 0;
+    case HideOutcome::NotFound:
+        break;
     }
     err << "toothquest-scores: no record has the token " << token << "\n";
     return 1;

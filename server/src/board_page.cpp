@@ -78,9 +78,8 @@ constexpr std::string_view kScript = R"((function () {
 
 std::string RenderList(const std::vector<ScoreRecord>& records) {
     if (records.empty()) return "<p class=\"empty\">ยังไม่มีคะแนน</p>\n";
-    std::string html =
-        "<table>\n<thead><tr><th>อันดับ</th><th>ชื่อ</th><th>ชื่อผู้ร่วมเล่น</th>"
-        "<th>ประเภทผู้ร่วมเล่น</th><th>คะแนน</th></tr></thead>\n<tbody>\n";
+    std::string html = "<table>\n<thead><tr><th>อันดับ</th><th>ชื่อ</th><th>ชื่อผู้ร่วมเล่น</th>"
+                       "<th>ประเภทผู้ร่วมเล่น</th><th>คะแนน</th></tr></thead>\n<tbody>\n";
     int rank = 1;
     for (const auto& record : records) {
         html += "<tr><td class=\"n\">" + std::to_string(rank++) + "</td><td>" + HtmlEscape(record.name) + "</td><td>" +
@@ -108,12 +107,23 @@ std::string HtmlEscape(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -121,12 +131,16 @@ std::string HtmlEscape(std::string_view text) {
 
 std::string RenderBoardPage(const Board& board, int refreshSeconds) {
     const std::string refresh = std::to_string(refreshSeconds);
-    std::string page =
-        "<!DOCTYPE html>\n<html lang=\"th\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<noscript><meta http-equiv=\"refresh\" content=\"" + refresh + "\"></noscript>\n"
-        "<title>สิบอันดับคะแนนสูงสุด</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n"
-        "<h1>สิบอันดับคะแนนสูงสุด</h1>\n<main data-refresh=\"" + refresh + "\">\n";
+    std::string page = "<!DOCTYPE html>\n<html lang=\"th\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<noscript><meta http-equiv=\"refresh\" content=\"" +
+                       refresh +
+                       "\"></noscript>\n"
+                       "<title>สิบอันดับคะแนนสูงสุด</title>\n<style>" +
+                       std::string(kStyle) +
+                       "</style>\n</head>\n<body>\n"
+                       "<h1>สิบอันดับคะแนนสูงสุด</h1>\n<main data-refresh=\"" +
+                       refresh + "\">\n";
     page += "<section id=\"today\">\n<h2>วันนี้</h2>\n" + RenderList(board.today) + "</section>\n";
     page += "<section id=\"week\">\n<h2>สัปดาห์นี้</h2>\n" + RenderList(board.week) + "</section>\n";
     page += "<section id=\"all\">\n<h2>ตลอดกาล</h2>\n" + RenderList(board.allTime) + "</section>\n";

@@ -15,7 +15,7 @@ namespace tq {
 struct PendingSave {
     StoredRecord record;
     SaveDone done;
-    SaveOutcome outcome = SaveOutcome::Stored;  // the commit marks duplicates here
+    SaveOutcome outcome = SaveOutcome::Stored; // the commit marks duplicates here
 };
 
 // The one writer of a store. Saves that arrive while a commit is on its way to disk wait and go
@@ -51,7 +51,7 @@ private:
     std::deque<std::function<void()>> tasks;
     bool busy = false;
     bool stopping = false;
-    std::thread writer;  // last: it starts once everything above is ready
+    std::thread writer; // last: it starts once everything above is ready
 };
 
 } // namespace tq

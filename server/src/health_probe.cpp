@@ -2,8 +2,7 @@
 
 namespace tq {
 
-HealthProbe::HealthProbe(ScoreStore& target, Clock::duration cacheTime,
-                         std::function<void(const std::string&)> failed)
+HealthProbe::HealthProbe(ScoreStore& target, Clock::duration cacheTime, std::function<void(const std::string&)> failed)
     : store(target), cacheFor(cacheTime), onFailure(std::move(failed)) {}
 
 void HealthProbe::Check(Answer answer) {

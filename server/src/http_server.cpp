@@ -286,9 +286,8 @@ private:
     void Read() {
         Lowest().expires_at(deadline);
         const std::size_t room = std::min(kReadChunk, BufferCap() - buffer.size());
-        stream.async_read_some(buffer.prepare(room), [self = this->shared_from_this()](ErrorCode ec, std::size_t n) {
-            self->OnRead(ec, n);
-        });
+        stream.async_read_some(buffer.prepare(room),
+                               [self = this->shared_from_this()](ErrorCode ec, std::size_t n) { self->OnRead(ec, n); });
     }
 
     void OnRead(const ErrorCode& ec, std::size_t n) {
@@ -338,11 +337,10 @@ private:
         response.prepare_payload();
         replyStatus = reply.status;
         replyBytes = response.body().size();
-        if (method == "HEAD") response.body().clear();  // the length stays; the body must not be sent
+        if (method == "HEAD") response.body().clear(); // the length stays; the body must not be sent
         Lowest().expires_after(Seconds(limits.writeTimeout));
-        http::async_write(stream, response, [self = this->shared_from_this()](ErrorCode ec, std::size_t) {
-            self->OnWritten(ec);
-        });
+        http::async_write(stream, response,
+                          [self = this->shared_from_this()](ErrorCode ec, std::size_t) { self->OnWritten(ec); });
     }
 
     void OnWritten(const ErrorCode& ec) {
@@ -375,11 +373,12 @@ private:
     void Linger() {
         buffer.consume(buffer.size());
         Lowest().expires_at(lingerUntil);
-        stream.async_read_some(buffer.prepare(kReadChunk), [self = this->shared_from_this()](ErrorCode ec, std::size_t n) {
-            self->lingered += n;
-            if (ec || self->lingered > kLingerBytes) return self->CloseNow();
-            self->Linger();
-        });
+        stream.async_read_some(buffer.prepare(kReadChunk),
+                               [self = this->shared_from_this()](ErrorCode ec, std::size_t n) {
+                                   self->lingered += n;
+                                   if (ec || self->lingered > kLingerBytes) return self->CloseNow();
+                                   self->Linger();
+                               });
     }
 
     void CloseNow() {
@@ -399,7 +398,7 @@ private:
     Clock::time_point bodyStart;
     Clock::time_point started;
     Clock::time_point lingerUntil;
-    std::size_t headBytes = 0;  // taken by the parser so far
+    std::size_t headBytes = 0; // taken by the parser so far
     std::size_t bodyBytes = 0;
     std::size_t lingered = 0;
     std::size_t replyBytes = 0;

@@ -13,18 +13,18 @@ namespace tq {
 // What one client may send and how long it may take. Requests over a size limit are refused
 // (414, 431, 413, 400) and their connection closed; a slow client is cut off alone.
 struct HttpLimits {
-    std::size_t maxRequestLine = 4096;  // method, target and version
-    std::size_t maxHeaderBytes = 4096;  // one header line
+    std::size_t maxRequestLine = 4096; // method, target and version
+    std::size_t maxHeaderBytes = 4096; // one header line
     std::size_t maxHeaders = 64;
-    std::size_t maxHeadBytes = 16384;   // request line and all headers together
-    std::size_t maxBodyBytes = 16384;   // also the sum of a chunked body's chunks
-    double headTimeout = 10;            // seconds for a whole request head once it has begun
-    double idleTimeout = 5;             // seconds a connection may wait for its next request
-    double bodyTimeout = 5;             // seconds of grace for a body...
-    double minBodyRate = 1024;          // ...after which it must keep up this many bytes a second
-    double writeTimeout = 10;           // seconds for a reply to be taken by the client
-    double lingerTimeout = 1;           // seconds to drain a refused client before closing
-    double drainTimeout = 10;           // seconds requests in progress get to finish on stop
+    std::size_t maxHeadBytes = 16384; // request line and all headers together
+    std::size_t maxBodyBytes = 16384; // also the sum of a chunked body's chunks
+    double headTimeout = 10;          // seconds for a whole request head once it has begun
+    double idleTimeout = 5;           // seconds a connection may wait for its next request
+    double bodyTimeout = 5;           // seconds of grace for a body...
+    double minBodyRate = 1024;        // ...after which it must keep up this many bytes a second
+    double writeTimeout = 10;         // seconds for a reply to be taken by the client
+    double lingerTimeout = 1;         // seconds to drain a refused client before closing
+    double drainTimeout = 10;         // seconds requests in progress get to finish on stop
     std::size_t maxConnections = 4096;
     std::size_t maxConnectionsPerClient = 256;
 };
@@ -32,7 +32,7 @@ struct HttpLimits {
 struct HttpOptions {
     std::string bind = "127.0.0.1";
     int port = 8080;
-    std::string tlsCert;  // HTTPS when both are set
+    std::string tlsCert; // HTTPS when both are set
     std::string tlsKey;
     int ioThreads = 2;
     HttpLimits limits;

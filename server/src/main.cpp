@@ -96,7 +96,7 @@ int Serve(tq::Settings settings) {
     server->Run();
     // Requests still in the store are answered before the connections go.
     service.Shutdown();
-    pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the waiter when serving ended by itself
+    pthread_kill(stopper.native_handle(), SIGTERM); // wakes the waiter when serving ended by itself
     stopper.join();
     std::cout << "stopped" << std::endl;
     return 0;
@@ -117,9 +117,12 @@ int RunTool(const tq::Settings& settings) {
         }
         store = OpenStore(settings, 1);
         switch (settings.command) {
-        case tq::Command::Hide: return tq::HideCommand(*store, settings.token, true, std::cout, std::cerr);
-        case tq::Command::Unhide: return tq::HideCommand(*store, settings.token, false, std::cout, std::cerr);
-        case tq::Command::List: return tq::ListCommand(*store, settings.recent, std::cout);
+        case tq::Command::Hide:
+            return tq::HideCommand(*store, settings.token, true, std::cout, std::cerr);
+        case tq::Command::Unhide:
+            return tq::HideCommand(*store, settings.token, false, std::cout, std::cerr);
+        case tq::Command::List:
+            return tq::ListCommand(*store, settings.recent, std::cout);
         case tq::Command::Export: {
             if (settings.file.empty() || settings.file == "-") return tq::ExportCommand(*store, std::cout, std::cerr);
             std::ofstream out(settings.file, std::ios::binary | std::ios::trunc);
@@ -140,7 +143,8 @@ int RunTool(const tq::Settings& settings) {
             }
             return tq::ImportCommand(*store, in, settings.service.record, std::cout, std::cerr);
         }
-        default: return 2;
+        default:
+            return 2;
         }
     } catch (const std::exception& error) {
         std::cerr << "toothquest-scores: " << error.what() << std::endl;

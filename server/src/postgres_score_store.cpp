@@ -30,15 +30,18 @@ ALTER TABLE scores ADD COLUMN IF NOT EXISTS hidden BOOLEAN NOT NULL DEFAULT fals
 CREATE UNIQUE INDEX IF NOT EXISTS scores_in_order ON scores (score DESC, tie);
 CREATE INDEX IF NOT EXISTS scores_hidden ON scores (score, tie) WHERE hidden;
 CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
-CREATE TABLE IF NOT EXISTS score_ties (score INTEGER PRIMARY KEY, count BIGINT NOT NULL, base BIGINT NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS score_ties (
+    score INTEGER PRIMARY KEY,
+    count BIGINT NOT NULL,
+    base BIGINT NOT NULL DEFAULT 0
+);
 ALTER TABLE score_ties ADD COLUMN IF NOT EXISTS base BIGINT NOT NULL DEFAULT 0;
 CREATE TABLE IF NOT EXISTS score_tree (node BIGINT PRIMARY KEY, count BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, checked_at TIMESTAMPTZ NOT NULL);
 )";
 
-constexpr const char* kWriteHealthRow =
-    "INSERT INTO service_health (id, checked_at) VALUES (1, now()) "
-    "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at";
+constexpr const char* kWriteHealthRow = "INSERT INTO service_health (id, checked_at) VALUES (1, now()) "
+                                        "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at";
 
 constexpr const char* kStoredColumns =
     "token, name, age, buddy_name, buddy_type, score, "
@@ -74,11 +77,10 @@ void ApplyTreeChanges(PostgresConnection& db, const std::map<std::int32_t, std::
     Json nodes = Json::array();
     for (const auto& [node, delta] : score_tree::Changes(deltaPerScore)) nodes.push_back({{"n", node}, {"d", delta}});
     if (nodes.empty()) return;
-    db.Exec(
-        "INSERT INTO score_tree (node, count) "
-        "SELECT n, d FROM json_to_recordset($1::json) AS t(n bigint, d bigint) ORDER BY n "
-        "ON CONFLICT (node) DO UPDATE SET count = score_tree.count + excluded.count",
-        {JsonText(nodes)});
+    db.Exec("INSERT INTO score_tree (node, count) "
+            "SELECT n, d FROM json_to_recordset($1::json) AS t(n bigint, d bigint) ORDER BY n "
+            "ON CONFLICT (node) DO UPDATE SET count = score_tree.count + excluded.count",
+            {JsonText(nodes)});
 }
 
 } // namespace
@@ -203,11 +205,11 @@ std::optional<Ranking> PostgresScoreStore::RankOf(const std::string& token) {
         Ranking ranking;
         if (found.Text(0, 2) != "t") {
             const auto score = static_cast<std::int32_t>(found.Int(0, 0));
-            const auto counts = db.Exec(
-                "SELECT (SELECT COALESCE(SUM(count), 0) FROM score_tree WHERE node = ANY($1::bigint[])), "
-                "(SELECT COALESCE(MAX(base), 0) FROM score_ties WHERE score = $2), "
-                "(SELECT COUNT(*) FROM scores WHERE score = $2 AND tie < $3 AND hidden)",
-                {ArrayLiteral(score_tree::NodesAbove(score)), found.Text(0, 0), found.Text(0, 1)});
+            const auto counts =
+                db.Exec("SELECT (SELECT COALESCE(SUM(count), 0) FROM score_tree WHERE node = ANY($1::bigint[])), "
+                        "(SELECT COALESCE(MAX(base), 0) FROM score_ties WHERE score = $2), "
+                        "(SELECT COUNT(*) FROM scores WHERE score = $2 AND tie < $3 AND hidden)",
+                        {ArrayLiteral(score_tree::NodesAbove(score)), found.Text(0, 0), found.Text(0, 1)});
             ranking.place = counts.Int(0, 0) + found.Int(0, 1) - counts.Int(0, 1) - counts.Int(0, 2) + 1;
         }
         ranking.topTen = ReadTopTen(db, "");
@@ -221,12 +223,13 @@ std::vector<ScoreRecord> PostgresScoreStore::TopTen(const std::string& savedSinc
 }
 
 std::vector<ScoreRecord> PostgresScoreStore::ReadTopTen(PostgresConnection& db, const std::string& savedSince) {
-    const auto rows = savedSince.empty()
-                          ? db.Exec("SELECT name, age, buddy_name, buddy_type, score FROM scores "
-                                    "WHERE NOT hidden ORDER BY score DESC, tie LIMIT 10")
-                          : db.Exec("SELECT name, age, buddy_name, buddy_type, score FROM scores "
-                                    "WHERE saved_at >= $1::timestamptz AND NOT hidden ORDER BY score DESC, tie LIMIT 10",
-                                    {savedSince});
+    const auto rows =
+        savedSince.empty()
+            ? db.Exec("SELECT name, age, buddy_name, buddy_type, score FROM scores "
+                      "WHERE NOT hidden ORDER BY score DESC, tie LIMIT 10")
+            : db.Exec("SELECT name, age, buddy_name, buddy_type, score FROM scores "
+                      "WHERE saved_at >= $1::timestamptz AND NOT hidden ORDER BY score DESC, tie LIMIT 10",
+                      {savedSince});
     std::vector<ScoreRecord> records;
     for (int row = 0; row < rows.Rows(); ++row) {
         records.push_back({rows.Text(row, 0), rows.Text(row, 1), rows.Text(row, 2), rows.Text(row, 3),
@@ -256,9 +259,9 @@ HideOutcome PostgresScoreStore::SetHidden(const std::string& token, bool hidden)
     committer.RunAndWait([&] {
         WithRetry([&] {
             Transaction transaction(*writer, "BEGIN");
-            const auto updated = writer->Exec(
-                "UPDATE scores SET hidden = $2 WHERE token = $1 AND hidden <> $2 RETURNING score",
-                {token, hidden ? "true" : "false"});
+            const auto updated =
+                writer->Exec("UPDATE scores SET hidden = $2 WHERE token = $1 AND hidden <> $2 RETURNING score",
+                             {token, hidden ? "true" : "false"});
             if (updated.Rows() == 0) {
                 const auto exists = writer->Exec("SELECT 1 FROM scores WHERE token = $1", {token});
                 outcome = exists.Rows() > 0 ? HideOutcome::Unchanged : HideOutcome::NotFound;
@@ -327,7 +330,8 @@ std::int64_t PostgresScoreStore::RemoveSavedBefore(const std::string& cutoff) {
                     ++removed;
                     if (gone.Text(row, 0) != "t") --delta[static_cast<std::int32_t>(score)];
                 }
-                writer->Exec("UPDATE score_ties SET base = GREATEST(base, $2) WHERE score = $1", {scoreText, firstKept});
+                writer->Exec("UPDATE score_ties SET base = GREATEST(base, $2) WHERE score = $1",
+                             {scoreText, firstKept});
             }
             ApplyTreeChanges(*writer, delta);
             transaction.Commit();

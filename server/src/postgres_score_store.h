@@ -40,7 +40,7 @@ private:
 
     std::unique_ptr<PostgresConnection> writer;
     ConnectionPool<PostgresConnection> readers;
-    GroupCommitter committer;  // last: its thread uses everything above
+    GroupCommitter committer; // last: its thread uses everything above
 };
 
 } // namespace tq

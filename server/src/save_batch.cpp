@@ -30,7 +30,8 @@ std::map<std::int32_t, std::int64_t> VisiblePerScore(const std::vector<PendingSa
     return counts;
 }
 
-std::vector<std::int64_t> AssignTies(const std::vector<PendingSave>& batch, std::map<std::int32_t, std::int64_t> firstTie) {
+std::vector<std::int64_t> AssignTies(const std::vector<PendingSave>& batch,
+                                     std::map<std::int32_t, std::int64_t> firstTie) {
     std::vector<std::int64_t> ties;
     ties.reserve(batch.size());
     for (const auto& save : batch) {

@@ -21,6 +21,7 @@ std::map<std::int32_t, std::int64_t> NewPerScore(const std::vector<PendingSave>&
 std::map<std::int32_t, std::int64_t> VisiblePerScore(const std::vector<PendingSave>& batch);
 
 // The tie of each save in batch order (duplicates get -1), given the first free tie per score.
-std::vector<std::int64_t> AssignTies(const std::vector<PendingSave>& batch, std::map<std::int32_t, std::int64_t> firstTie);
+std::vector<std::int64_t> AssignTies(const std::vector<PendingSave>& batch,
+                                     std::map<std::int32_t, std::int64_t> firstTie);
 
 } // namespace tq

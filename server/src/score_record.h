@@ -20,8 +20,8 @@ struct ScoreRecord {
 struct StoredRecord {
     std::string token;
     ScoreRecord record;
-    std::string savedAt;  // UTC, "2024-05-01T09:30:00.000Z"; empty for "now" when saving
-    bool hidden = false;  // taken off every board by a moderator
+    std::string savedAt; // UTC, "2024-05-01T09:30:00.000Z"; empty for "now" when saving
+    bool hidden = false; // taken off every board by a moderator
 };
 
 // The wire form: the five members in order, every value a string.

@@ -36,14 +36,20 @@ Endpoint EndpointOf(std::string_view path) {
 // The route a reply is counted under in the metrics.
 std::string_view RouteOf(Endpoint endpoint) {
     switch (endpoint) {
-    case Endpoint::Save: return "save";
-    case Endpoint::Ranking: return "ranking";
+    case Endpoint::Save:
+        return "save";
+    case Endpoint::Ranking:
+        return "ranking";
     case Endpoint::Board:
     case Endpoint::BoardJson:
-    case Endpoint::BoardScript: return "board";
-    case Endpoint::Health: return "healthz";
-    case Endpoint::Metrics: return "metrics";
-    case Endpoint::None: break;
+    case Endpoint::BoardScript:
+        return "board";
+    case Endpoint::Health:
+        return "healthz";
+    case Endpoint::Metrics:
+        return "metrics";
+    case Endpoint::None:
+        break;
     }
     return "other";
 }
@@ -95,19 +101,24 @@ void ScoreService::Handle(HttpRequest request, HttpResponder respond) {
     }
     try {
         switch (endpoint) {
-        case Endpoint::Save: return SaveScore(request, respond);
+        case Endpoint::Save:
+            return SaveScore(request, respond);
         case Endpoint::Ranking: {
             std::string token(path.substr(kRankingPrefix.size()));
             return OnWorker(respond, [this, token = std::move(token)] { return RankingReply(token); });
         }
-        case Endpoint::Board: return OnWorker(respond, [this] { return BoardReply(false); });
-        case Endpoint::BoardJson: return OnWorker(respond, [this] { return BoardReply(true); });
+        case Endpoint::Board:
+            return OnWorker(respond, [this] { return BoardReply(false); });
+        case Endpoint::BoardJson:
+            return OnWorker(respond, [this] { return BoardReply(true); });
         case Endpoint::BoardScript:
             return respond(Content(std::string(BoardScript()), "text/javascript; charset=utf-8"));
-        case Endpoint::Health: return CheckHealth(respond);
+        case Endpoint::Health:
+            return CheckHealth(respond);
         case Endpoint::Metrics:
             return respond(Content(metrics.Render(openConnections()), "text/plain; version=0.0.4; charset=utf-8"));
-        case Endpoint::None: break;
+        case Endpoint::None:
+            break;
         }
     } catch (const RequestError& refused) {
         respond(JsonError(refused.Status(), refused.what()));

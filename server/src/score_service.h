@@ -22,12 +22,12 @@ namespace tq {
 struct ServiceOptions {
     RecordLimits record;
     std::int32_t maxScore = 10000;
-    double saveRate = 2;    // saves a second per client address, on average; 0 for no limit
-    double saveBurst = 60;  // saves one address may make at once
-    int threads = 8;        // workers for rankings and boards, one store connection each
+    double saveRate = 2;   // saves a second per client address, on average; 0 for no limit
+    double saveBurst = 60; // saves one address may make at once
+    int threads = 8;       // workers for rankings and boards, one store connection each
     int utcOffsetMinutes = 420;
     int boardRefreshSeconds = 30;
-    int keepDays = 0;       // 0 keeps records for ever
+    int keepDays = 0; // 0 keeps records for ever
 };
 
 // The service behind the HTTP layer: the game's two requests, the public board, health and

@@ -23,7 +23,7 @@ public:
 private:
     struct RouteCounts {
         std::map<int, std::uint64_t> byStatus;
-        std::array<std::uint64_t, kBuckets.size() + 1> byBucket{};  // the last one is +Inf
+        std::array<std::uint64_t, kBuckets.size() + 1> byBucket{}; // the last one is +Inf
         double seconds = 0;
         std::uint64_t count = 0;
     };

@@ -14,12 +14,12 @@ enum class Command { Serve, Hide, Unhide, List, Export, Import, Backup };
 struct Settings {
     Command command = Command::Serve;
     std::string sqlitePath = "toothquest-scores.sqlite";
-    std::string postgres;  // connection string; when set, PostgreSQL replaces SQLite
+    std::string postgres; // connection string; when set, PostgreSQL replaces SQLite
     HttpOptions http;
     ServiceOptions service;
-    std::string token;  // admin hide, admin unhide
-    int recent = 20;    // admin list
-    std::string file;   // export --output, import FILE, backup DEST
+    std::string token; // admin hide, admin unhide
+    int recent = 20;   // admin list
+    std::string file;  // export --output, import FILE, backup DEST
 };
 
 // Flags first, then TQ_* environment variables, then defaults. Empty when the program should

@@ -32,7 +32,11 @@ CREATE TABLE IF NOT EXISTS scores (
     hidden INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX IF NOT EXISTS scores_in_order ON scores (score DESC, tie);
-CREATE TABLE IF NOT EXISTS score_ties (score INTEGER PRIMARY KEY, count INTEGER NOT NULL, base INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS score_ties (
+    score INTEGER PRIMARY KEY,
+    count INTEGER NOT NULL,
+    base INTEGER NOT NULL DEFAULT 0
+);
 CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, checked_at TEXT NOT NULL);
 )";
@@ -54,9 +58,8 @@ bool HasColumn(SqliteConnection& db, const char* table, const char* column) {
 }
 
 void WriteHealthRow(SqliteConnection& db) {
-    auto write = db.Query(
-        "INSERT INTO service_health (id, checked_at) VALUES (1, ?1) "
-        "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at");
+    auto write = db.Query("INSERT INTO service_health (id, checked_at) VALUES (1, ?1) "
+                          "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at");
     write->Bind(1, UtcText(std::chrono::system_clock::now()));
     write->Step();
 }
@@ -97,7 +100,8 @@ std::unique_ptr<SqliteConnection> SqliteScoreStore::OpenWriter() const {
         if (db->ReadOnly()) throw StoreError("the file is read-only");
         Transaction transaction(*db, "BEGIN IMMEDIATE");
         db->Exec(kSchema);
-        if (!HasColumn(*db, "scores", "hidden")) db->Exec("ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0");
+        if (!HasColumn(*db, "scores", "hidden"))
+            db->Exec("ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0");
         if (!HasColumn(*db, "score_ties", "base")) {
             db->Exec("ALTER TABLE score_ties ADD COLUMN base INTEGER NOT NULL DEFAULT 0");
         }
@@ -144,9 +148,8 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
     MarkRepeatedTokens(batch);
     std::map<std::int32_t, std::int64_t> firstTie;
     for (const auto& [score, count] : NewPerScore(batch)) {
-        auto tie = writer->Query(
-            "INSERT INTO score_ties (score, count) VALUES (?1, ?2) "
-            "ON CONFLICT (score) DO UPDATE SET count = count + excluded.count RETURNING count");
+        auto tie = writer->Query("INSERT INTO score_ties (score, count) VALUES (?1, ?2) "
+                                 "ON CONFLICT (score) DO UPDATE SET count = count + excluded.count RETURNING count");
         tie->Bind(1, score).Bind(2, count);
         if (!tie->Step()) throw StoreError("sqlite: no tie count returned");
         firstTie[score] = tie->Int(0) - count;
@@ -154,9 +157,9 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
     const std::vector<std::int64_t> ties = AssignTies(batch, firstTie);
     const std::string now = UtcText(std::chrono::system_clock::now());
     {
-        auto insert = writer->Query(
-            "INSERT INTO scores (token, name, age, buddy_name, buddy_type, score, tie, saved_at, hidden) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        auto insert =
+            writer->Query("INSERT INTO scores (token, name, age, buddy_name, buddy_type, score, tie, saved_at, hidden) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const StoredRecord& stored = batch[i].record;
             if (batch[i].outcome != SaveOutcome::Stored) continue;
@@ -174,9 +177,8 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
 }
 
 void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore) {
-    auto add = writer->Query(
-        "INSERT INTO score_tree (node, count) VALUES (?1, ?2) "
-        "ON CONFLICT (node) DO UPDATE SET count = count + excluded.count");
+    auto add = writer->Query("INSERT INTO score_tree (node, count) VALUES (?1, ?2) "
+                             "ON CONFLICT (node) DO UPDATE SET count = count + excluded.count");
     for (const auto& [node, delta] : score_tree::Changes(deltaPerScore)) {
         add->Bind(1, node).Bind(2, delta);
         add->Step();
@@ -239,8 +241,8 @@ std::vector<ScoreRecord> SqliteScoreStore::ReadTopTen(SqliteConnection& db, cons
     if (!savedSince.empty()) query->Bind(1, savedSince);
     std::vector<ScoreRecord> records;
     while (query->Step()) {
-        records.push_back({query->Text(0), query->Text(1), query->Text(2), query->Text(3),
-                           static_cast<std::int32_t>(query->Int(4))});
+        records.push_back(
+            {query->Text(0), query->Text(1), query->Text(2), query->Text(3), static_cast<std::int32_t>(query->Int(4))});
     }
     return records;
 }
@@ -268,7 +270,8 @@ HideOutcome SqliteScoreStore::SetHidden(const std::string& token, bool hidden) {
         Transaction transaction(*writer, "BEGIN IMMEDIATE");
         std::int32_t score = 0;
         {
-            auto update = writer->Query("UPDATE scores SET hidden = ?2 WHERE token = ?1 AND hidden <> ?2 RETURNING score");
+            auto update =
+                writer->Query("UPDATE scores SET hidden = ?2 WHERE token = ?1 AND hidden <> ?2 RETURNING score");
             update->Bind(1, token).Bind(2, hidden ? 1 : 0);
             if (!update->Step()) {
                 auto exists = writer->Query("SELECT 1 FROM scores WHERE token = ?1");

@@ -57,9 +57,9 @@ private:
     SqliteOptions options;
     std::unique_ptr<SqliteConnection> writer;
     FileId fileId;
-    std::string lostFile;  // set on the writer thread once the file is gone
+    std::string lostFile; // set on the writer thread once the file is gone
     ConnectionPool<SqliteConnection> readers;
-    GroupCommitter committer;  // last: its thread uses everything above
+    GroupCommitter committer; // last: its thread uses everything above
 };
 
 } // namespace tq

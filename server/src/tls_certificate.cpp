@@ -24,7 +24,7 @@ std::string CheckCertificate(const std::string& path, std::string& warning) {
     std::unique_ptr<BIO, decltype(&BIO_free)> file(BIO_new_file(path.c_str(), "r"), BIO_free);
     if (!file) return "cannot read the TLS certificate " + path;
     std::unique_ptr<X509, decltype(&X509_free)> certificate(PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr),
-                                                             X509_free);
+                                                            X509_free);
     if (!certificate) return path + " holds no PEM certificate";
     const ASN1_TIME* notAfter = X509_get0_notAfter(certificate.get());
     if (X509_cmp_current_time(notAfter) <= 0) {
@@ -33,8 +33,8 @@ std::string CheckCertificate(const std::string& path, std::string& warning) {
     int days = 0;
     int seconds = 0;
     if (ASN1_TIME_diff(&days, &seconds, nullptr, notAfter) == 1 && days < 30) {
-        warning = "the TLS certificate " + path + " expires on " + TimeText(notAfter) + ", in " +
-                  std::to_string(days) + " days";
+        warning = "the TLS certificate " + path + " expires on " + TimeText(notAfter) + ", in " + std::to_string(days) +
+                  " days";
     }
     return "";
 }

@@ -24,7 +24,8 @@ std::string UtcText(SystemTime when) {
 }
 
 bool IsUtcText(std::string_view text) {
-    static const std::regex form(R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{3})?Z)");
+    static const std::regex form(
+        R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{3})?Z)");
     return std::regex_match(text.begin(), text.end(), form);
 }
 

@@ -14,11 +14,22 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // The limits the abusive clients meet; short so each row takes about a second.
-const std::vector<std::string> kLimits = {"--head-timeout", "1", "--idle-timeout", "1", "--body-timeout", "1",
-                                          "--min-body-rate", "1000", "--write-timeout", "2", "--linger-timeout", "0.3",
-                                          "--max-connections-per-client", "150"};
+const std::vector<std::string> kLimits = {"--head-timeout",
+                                          "1",
+                                          "--idle-timeout",
+                                          "1",
+                                          "--body-timeout",
+                                          "1",
+                                          "--min-body-rate",
+                                          "1000",
+                                          "--write-timeout",
+                                          "2",
+                                          "--linger-timeout",
+                                          "0.3",
+                                          "--max-connections-per-client",
+                                          "150"};
 constexpr int kPerClientCap = 150;
-constexpr std::size_t kHuge = std::size_t{32} << 20;  // far past every limit: buffering it would show
+constexpr std::size_t kHuge = std::size_t{32} << 20; // far past every limit: buffering it would show
 const std::string kSaveHead = "POST /Services/saveScore HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
 
 double MillisecondsSince(Clock::time_point start) {
@@ -42,7 +53,8 @@ void ExpectDribblersCutOff(int port, int count, const std::string& start, millis
     const auto began = Clock::now();
     while (!open.empty() && Clock::now() - began < seconds(4)) {
         std::this_thread::sleep_for(every);
-        std::erase_if(open, [](const auto& client) { return client->ClosedWithin(milliseconds(0)) || !client->Write("a"); });
+        std::erase_if(open,
+                      [](const auto& client) { return client->ClosedWithin(milliseconds(0)) || !client->Write("a"); });
     }
     EXPECT_TRUE(open.empty()) << open.size() << " still open";
     EXPECT_LT(MillisecondsSince(began), 3000);
@@ -102,13 +114,13 @@ std::vector<AbuseCase> AbuseCases() {
          [](int port) { ExpectRefused(port, kSaveHead + "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}", 400); }},
         {"ContentLengthThenChunked",
          [](int port) {
-             ExpectRefused(port, kSaveHead + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
-                           400);
+             ExpectRefused(
+                 port, kSaveHead + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 400);
          }},
         {"ChunkedThenContentLength",
          [](int port) {
-             ExpectRefused(port, kSaveHead + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
-                           400);
+             ExpectRefused(
+                 port, kSaveHead + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 400);
          }},
         {"TransferCodingOtherThanChunked",
          [](int port) {
@@ -131,7 +143,9 @@ std::vector<AbuseCase> AbuseCases() {
         {"SlowlorisHeads",
          [](int port) { ExpectDribblersCutOff(port, 16, "GET / HTTP/1.1\r\nHost: x\r\nX-Slow: ", milliseconds(100)); }},
         {"SlowBodies",
-         [](int port) { ExpectDribblersCutOff(port, 8, kSaveHead + "Content-Length: 1000\r\n\r\n", milliseconds(50)); }},
+         [](int port) {
+             ExpectDribblersCutOff(port, 8, kSaveHead + "Content-Length: 1000\r\n\r\n", milliseconds(50));
+         }},
         {"BodyThatStops",
          [](int port) {
              RawConnection client(port);
@@ -172,8 +186,9 @@ std::vector<AbuseCase> AbuseCases() {
              RawConnection client(port);
              ASSERT_TRUE(client.Write("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
                                       "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n" +
-                                      kSaveHead + "Content-Length: 1\r\n\r\n{"
-                                                  "GET /board.json HTTP/1.1\r\nHost: x\r\n\r\n"));
+                                      kSaveHead +
+                                      "Content-Length: 1\r\n\r\n{"
+                                      "GET /board.json HTTP/1.1\r\nHost: x\r\n\r\n"));
              for (const int status : {200, 404, 400, 200}) EXPECT_EQ(client.ReadReply().status, status);
          }},
         {"ConnectionsOverThePerClientCap",
@@ -183,7 +198,7 @@ std::vector<AbuseCase> AbuseCases() {
              int refused = 0;
              for (std::size_t i = kPerClientCap; i < many.size(); ++i) refused += many[i]->ReadReply().status == 503;
              EXPECT_EQ(refused, 10);
-             EXPECT_FALSE(many.front()->ClosedWithin(milliseconds(0)));  // those within the cap stay
+             EXPECT_FALSE(many.front()->ClosedWithin(milliseconds(0))); // those within the cap stay
          }},
     };
 }

@@ -49,7 +49,7 @@ TEST_F(AdminTest, AHiddenRecordLeavesEveryBoardAndEveryPlaceAtOnce) {
     EXPECT_EQ(PlaceOf(client, tied), 1);
     EXPECT_EQ(PlaceOf(client, middle), 2);
     EXPECT_EQ(PlaceOf(client, low), 3);
-    EXPECT_EQ(PlaceOf(client, unkind), 0);  // it has no place; its own board leaves it out too
+    EXPECT_EQ(PlaceOf(client, unkind), 0); // it has no place; its own board leaves it out too
     EXPECT_EQ(TopNames(client, unkind), (std::vector<std::string>{"ดี", "กลาง", "ท้าย"}));
     EXPECT_EQ(Send(client, "GET", "/").body.find("คำหยาบ"), std::string::npos);
     EXPECT_EQ(Send(client, "GET", "/board.json").body.find("คำหยาบ"), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(AdminTest, AHiddenRecordLeavesEveryBoardAndEveryPlaceAtOnce) {
 
     ASSERT_EQ(RunTool({"admin", "unhide", unkind}, &said), 0);
     EXPECT_NE(said.find("already visible"), std::string::npos) << said;
-    EXPECT_EQ(PlaceOf(client, low), 5);  // twice is once
+    EXPECT_EQ(PlaceOf(client, low), 5); // twice is once
     EXPECT_EQ(RunTool({"admin", "hide", "0123456789abcdef0123456789abcdef"}, &said), 1);
     EXPECT_NE(said.find("no record"), std::string::npos) << said;
     EXPECT_EQ(RunTool({"admin", "hide", "x'; DELETE FROM scores; --"}), 1);
@@ -103,7 +103,7 @@ TEST_F(AdminTest, ExportAndImportMoveEveryRecordWithItsPlace) {
     std::string whyNot;
     const auto otherStore = NewStoreArgs(whyNot);
     ASSERT_TRUE(otherStore) << whyNot;
-    storeArgs = *otherStore;  // the tools now work on the new store; server still serves the old one
+    storeArgs = *otherStore; // the tools now work on the new store; server still serves the old one
     std::string said;
     ASSERT_EQ(RunTool({"import", file}, &said), 0) << said;
     EXPECT_NE(said.find("imported 12 records, skipped 0"), std::string::npos) << said;
@@ -163,11 +163,11 @@ TEST_F(AdminTest, BackupCopiesASqliteStoreWhileItServes) {
     TempDir folder;
     const std::string copy = (folder.Path() / "copy.sqlite").string();
     if (storeArgs.at(0) != "--sqlite") {
-        EXPECT_EQ(RunTool({"backup", copy}), 2);  // PostgreSQL has pg_dump for this
+        EXPECT_EQ(RunTool({"backup", copy}), 2); // PostgreSQL has pg_dump for this
         return;
     }
     ASSERT_EQ(RunTool({"backup", copy}), 0);
-    EXPECT_EQ(RunTool({"backup", copy}), 1);  // never over an existing file
+    EXPECT_EQ(RunTool({"backup", copy}), 1); // never over an existing file
     ServerProcess restored;
     ASSERT_TRUE(restored.Start({"--sqlite", copy}));
     auto restoredClient = restored.Client();

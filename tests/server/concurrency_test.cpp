@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <iostream>
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -23,7 +23,7 @@ struct Attempt {
     int score = 0;
     Clock::time_point sent;
     Clock::time_point acknowledged;
-    long placeThen = 0;  // the ranking answered right after the save
+    long placeThen = 0; // the ranking answered right after the save
 };
 
 class ConcurrencyTest : public ServiceTest {
@@ -62,7 +62,8 @@ TEST_F(ConcurrencyTest, ManyClientsSavingAtOnceEachSaveStoredOnceInAConsistentOr
                 attempt.placeThen = std::stol(ranking.at("ranking").get<std::string>());
                 // The place and the list come from one moment: the row at our place is ours.
                 if (attempt.placeThen <= 10 &&
-                        ranking.at("topten_data").at(static_cast<std::size_t>(attempt.placeThen - 1)).at("name") != attempt.name) {
+                    ranking.at("topten_data").at(static_cast<std::size_t>(attempt.placeThen - 1)).at("name") !=
+                        attempt.name) {
                     ++failures[static_cast<std::size_t>(c)];
                 }
                 perClient[static_cast<std::size_t>(c)].push_back(attempt);
@@ -90,7 +91,7 @@ TEST_F(ConcurrencyTest, ManyClientsSavingAtOnceEachSaveStoredOnceInAConsistentOr
     }
     ASSERT_EQ(byPlace.size(), all.size());
     std::cout << kClients << " clients: " << all.size() << " saves acknowledged, each found once at places 1.."
-                        << byPlace.size() << "\n";
+              << byPlace.size() << "\n";
     EXPECT_EQ(byPlace.begin()->first, 1);
     EXPECT_EQ(byPlace.rbegin()->first, static_cast<long>(all.size()));
 

@@ -26,18 +26,19 @@ TEST_F(DurabilityTest, EveryAcknowledgedSaveSurvivesKillNine) {
             auto client = server.Client();
             client.SetTimeout(std::chrono::seconds(2));
             for (int n = 0; !stop; ++n) {
-                const Reply saved = Save(client, ScoreBody("w" + std::to_string(w) + "-" + std::to_string(n), std::to_string(n % 50)));
+                const Reply saved =
+                    Save(client, ScoreBody("w" + std::to_string(w) + "-" + std::to_string(n), std::to_string(n % 50)));
                 if (saved.status == 200) {
                     std::lock_guard lock(acknowledgedMutex);
                     acknowledged.push_back(saved.body);
                 } else if (saved.status == 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the server is gone
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the server is gone
                 }
             }
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    server.Kill();  // in the middle of the stream of saves
+    server.Kill(); // in the middle of the stream of saves
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop = true;
     for (auto& writer : writers) writer.join();

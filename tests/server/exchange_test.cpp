@@ -32,8 +32,7 @@ std::vector<std::string> Names(const Json& ranking) {
 using ExchangeTest = ServiceTest;
 
 TEST_F(ExchangeTest, FreshRunWithNothingEnteredGetsTheRankingRecordTheGameExpects) {
-    const std::string body =
-            R"({"name":"ไม่มีชื่อ","age":"5","buddy_name":"ไม่มีชื่อ","buddy_type":"ผู้ปกครอง","score":"400"})";
+    const std::string body = R"({"name":"ไม่มีชื่อ","age":"5","buddy_name":"ไม่มีชื่อ","buddy_type":"ผู้ปกครอง","score":"400"})";
     auto client = server.Client();
     const Reply saved = Save(client, body);
     ASSERT_EQ(saved.status, 200);
@@ -55,7 +54,8 @@ TEST_F(ExchangeTest, TokensAreDistinctForEqualRecords) {
 TEST_F(ExchangeTest, EleventhLowRecordIsPlacedEleventhOutsideTheTenShown) {
     auto client = server.Client();
     std::vector<std::string> tokens;
-    for (int i = 0; i < 10; ++i) tokens.push_back(SaveOk(client, ScoreBody("p" + std::to_string(i), std::to_string(500 + i))));
+    for (int i = 0; i < 10; ++i)
+        tokens.push_back(SaveOk(client, ScoreBody("p" + std::to_string(i), std::to_string(500 + i))));
     const std::string low = SaveOk(client, ScoreBody("low", "100"));
 
     const Json ranking = RankingOk(client, low);
@@ -92,7 +92,7 @@ TEST_F(ExchangeTest, ThaiAndOtherTextRoundTripsByteForByte) {
     const std::string buddy = "คุณแม่ \"แก้ว\" \\ /";
     const std::string token = SaveOk(client, ScoreBody(name, "321", buddy, "อื่นๆ", "๗"));
     const std::string escaped = SaveOk(
-            client, R"({"name":"\u0e2a\u0e21\u0e0a\u0e32\u0e22","age":"5","buddy_name":"x","buddy_type":"y","score":"1"})");
+        client, R"({"name":"\u0e2a\u0e21\u0e0a\u0e32\u0e22","age":"5","buddy_name":"x","buddy_type":"y","score":"1"})");
     const Json ranking = RankingOk(client, token);
     ASSERT_EQ(ranking.at("topten_data").size(), 2u);
     const Json& entry = ranking["topten_data"][0];
@@ -108,7 +108,7 @@ TEST_F(ExchangeTest, ThaiAndOtherTextRoundTripsByteForByte) {
 TEST_F(ExchangeTest, ScoreMayBeAJsonNumberAndIsAnsweredAsText) {
     auto client = server.Client();
     const std::string token =
-            SaveOk(client, R"({"name":"n","age":"5","buddy_name":"b","buddy_type":"คุณครู","score":1234})");
+        SaveOk(client, R"({"name":"n","age":"5","buddy_name":"b","buddy_type":"คุณครู","score":1234})");
     const Json ranking = RankingOk(client, token);
     EXPECT_EQ(ranking["topten_data"][0].at("score"), "1234");
     EXPECT_EQ(ranking.at("ranking"), "1");
@@ -133,7 +133,7 @@ TEST_F(WholeRangeTest, EveryPlaceAgreesWithASortedModel) {
     auto client = server.Client();
     for (int i = 0; i < 160; ++i) {
         std::int32_t score = choices[random() % choices.size()];
-        if (i % 4 == 0) score = static_cast<std::int32_t>(random() & 0x7FFFFFFF);  // spread over the whole range too
+        if (i % 4 == 0) score = static_cast<std::int32_t>(random() & 0x7FFFFFFF); // spread over the whole range too
         const std::string name = "r" + std::to_string(i);
         saved.push_back({SaveOk(client, ScoreBody(name, std::to_string(score))), score, name});
     }
@@ -143,7 +143,8 @@ TEST_F(WholeRangeTest, EveryPlaceAgreesWithASortedModel) {
     for (std::size_t i = 0; i < 10; ++i) expectedTop.push_back(order[i].name);
     for (std::size_t place = 1; place <= order.size(); ++place) {
         const Json ranking = RankingOk(client, order[place - 1].token);
-        ASSERT_EQ(ranking.at("ranking"), std::to_string(place)) << order[place - 1].name << " " << order[place - 1].score;
+        ASSERT_EQ(ranking.at("ranking"), std::to_string(place))
+            << order[place - 1].name << " " << order[place - 1].score;
         ASSERT_EQ(Names(ranking), expectedTop);
     }
 }

@@ -72,7 +72,7 @@ TEST_F(FaultTest, AStoreThatCannotBeWrittenRefusesToStartWithAClearLine) {
     TempDir folder;
     const std::string store = (folder.Path() / "locked.sqlite").string();
     ServerProcess maker;
-    ASSERT_TRUE(maker.Start({"--sqlite", store}));  // a real store, made while it could be
+    ASSERT_TRUE(maker.Start({"--sqlite", store})); // a real store, made while it could be
     ASSERT_EQ(maker.Stop(), 0);
     std::vector<std::string> command = {TQ_SCORES_BINARY, "--port", "0", "--sqlite", store};
     if (geteuid() == 0) {

@@ -119,7 +119,8 @@ bool TakeReply(std::string& bytes, Reply& reply) {
             const std::size_t colon = line.find(':');
             if (colon == std::string::npos) continue;
             const std::size_t valueStart = line.find_first_not_of(' ', colon + 1);
-            parsed.headers[Lower(line.substr(0, colon))] = valueStart == std::string::npos ? "" : line.substr(valueStart);
+            parsed.headers[Lower(line.substr(0, colon))] =
+                valueStart == std::string::npos ? "" : line.substr(valueStart);
         }
         // Interim replies (100 Continue) come before the real one.
         if (parsed.status >= 100 && parsed.status < 200) {
@@ -216,14 +217,15 @@ Reply RawConnection::WriteWhileReading(std::string_view bytes, Milliseconds time
         pollfd ready{fd, static_cast<short>(POLLIN | (sending && !bytes.empty() ? POLLOUT : 0)), 0};
         if (poll(&ready, 1, Remaining(deadline)) <= 0) break;
         if (ready.revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (ReadSome(fd, buffered, deadline) == ReadResult::Ended) return TakeReply(buffered, reply) ? reply : Reply{};
+            if (ReadSome(fd, buffered, deadline) == ReadResult::Ended)
+                return TakeReply(buffered, reply) ? reply : Reply{};
         }
         if (sending && (ready.revents & POLLOUT) && !bytes.empty()) {
             const ssize_t n = send(fd, bytes.data(), std::min<std::size_t>(bytes.size(), 65536), MSG_NOSIGNAL);
             if (n > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(n));
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                sending = false;  // refused; the reply may still be on its way
+                sending = false; // refused; the reply may still be on its way
             }
         }
     }

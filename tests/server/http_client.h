@@ -11,10 +11,10 @@ namespace tq::test {
 using Milliseconds = std::chrono::milliseconds;
 
 struct Reply {
-    int status = 0;  // 0: no HTTP reply at all
+    int status = 0; // 0: no HTTP reply at all
     std::string body;
     std::string contentType;
-    std::map<std::string, std::string> headers;  // names in lower case
+    std::map<std::string, std::string> headers; // names in lower case
 
     std::string Header(const std::string& lowerCaseName) const;
 };

@@ -58,7 +58,8 @@ void WriteExpiredCertificate(const std::string& certPath, const std::string& key
     X509_gmtime_adj(X509_getm_notAfter(certificate), -3600);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(certificate, name);
     X509_sign(certificate, key, EVP_sha256());
     FILE* certFile = std::fopen(certPath.c_str(), "w");
@@ -77,8 +78,8 @@ protected:
         cert = (folder.Path() / "cert.pem").string();
         key = (folder.Path() / "key.pem").string();
         ASSERT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                              "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                              "-keyout", key, "-out", cert}),
+                              "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}),
                   0);
         StartService({"--tls-cert", cert, "--tls-key", key});
     }
@@ -99,7 +100,7 @@ TEST_F(HttpsTest, TheExchangeWorksOverVerifiedTls) {
 TEST_F(HttpsTest, PlainHttpGetsNoAnswerAndAnUntrustedCertificateIsRefused) {
     auto plain = server.Client();
     EXPECT_EQ(Send(plain, "GET", "/healthz").status, 0);
-    EXPECT_EQ(CurlSend(server.Port(), "/healthz", "", "").status, 0);  // the system's trust store only
+    EXPECT_EQ(CurlSend(server.Port(), "/healthz", "", "").status, 0); // the system's trust store only
     // Neither left the service unable to serve.
     EXPECT_EQ(CurlSend(server.Port(), "/healthz", "", cert).status, 200);
 }

@@ -10,9 +10,8 @@ using Json = nlohmann::json;
 // Ends every other session on the test's database, as a database restart would.
 void DropServiceConnections(const std::string& conninfo) {
     PGconn* admin = PQconnectdb(conninfo.c_str());
-    PQclear(PQexec(admin,
-                                  "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    PQclear(PQexec(admin, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                          "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
     PQfinish(admin);
 }
 
@@ -35,13 +34,13 @@ TEST_F(LostConnectionTest, ServiceReportsTheFailureThenReconnects) {
         EXPECT_TRUE(Json::parse(after.body, nullptr, false).contains("error")) << after.body;
     }
     ASSERT_EQ(after.status, 200) << "the service did not reconnect";
-    EXPECT_LE(failures, 8);  // at most one per pooled connection
+    EXPECT_LE(failures, 8); // at most one per pooled connection
 
     const Reply ranking = RankingOf(client, before.body);
     ASSERT_EQ(ranking.status, 200);
     const Json record = Json::parse(ranking.body);
     EXPECT_EQ(record.at("ranking"), "2");
-    EXPECT_EQ(record.at("topten_data").size(), 2u);  // the failed attempts stored nothing
+    EXPECT_EQ(record.at("topten_data").size(), 2u); // the failed attempts stored nothing
 }
 
 } // namespace

@@ -31,7 +31,7 @@ int FreePort() {
     socklen_t size = sizeof address;
     int port = 0;
     if (bind(sock, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-            getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
         port = ntohs(address.sin_port);
     }
     close(sock);
@@ -61,7 +61,7 @@ PostgresCluster::PostgresCluster() {
     }
     const std::string data = (folder.Path() / "data").string();
     if (Run({"initdb", "-D", data, "-A", "trust", "-U", "tq", "-E", "UTF8", "--no-locale", "--no-sync"},
-                    (folder.Path() / "initdb.log").string()) != 0) {
+            (folder.Path() / "initdb.log").string()) != 0) {
         whyNot = "initdb failed; see " + (folder.Path() / "initdb.log").string();
         return;
     }
@@ -73,9 +73,9 @@ bool PostgresCluster::StartOn(int freePort) {
     if (freePort == 0) return false;
     port = freePort;
     const std::string options = "-p " + std::to_string(port) + " -c listen_addresses=127.0.0.1 -k " +
-                                                            folder.Path().string() + " -c max_connections=200";
-    return Run({"pg_ctl", "-D", (folder.Path() / "data").string(), "-l", (folder.Path() / "server.log").string(),
-                            "-w", "-t", "60", "-o", options, "start"}) == 0;
+                                folder.Path().string() + " -c max_connections=200";
+    return Run({"pg_ctl", "-D", (folder.Path() / "data").string(), "-l", (folder.Path() / "server.log").string(), "-w",
+                "-t", "60", "-o", options, "start"}) == 0;
 }
 
 PostgresCluster::~PostgresCluster() {

@@ -29,7 +29,7 @@ private:
 
     TempDir folder;
     std::string binDir;
-    std::string user;  // empty when the current user may run the server
+    std::string user; // empty when the current user may run the server
     int port = 0;
     int databases = 0;
     bool running = false;

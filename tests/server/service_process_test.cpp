@@ -49,7 +49,8 @@ TEST_F(ServiceProcessTest, AccessLogHasOneLinePerRequestAndNoPersonalData) {
     ASSERT_EQ(lines.size(), 4u) << server.Output();
     // Workers write their lines as they finish, so the order may differ from the requests'.
     auto count = [&](const std::string& text) {
-        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     EXPECT_EQ(count("POST /Services/saveScore 200"), 1) << server.Output();
     EXPECT_EQ(count("GET /Services/genTopTenData/"), 1) << server.Output();
@@ -94,7 +95,7 @@ TEST_F(RateLimitTest, SavesPastTheBurstGet429WithRetryAfterPerClientAddress) {
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(refused.Header("retry-after"), "2");
     EXPECT_TRUE(nlohmann::json::parse(refused.body).contains("error"));
-    EXPECT_EQ(Send(client, "GET", "/healthz").status, 200);  // only saves are limited
+    EXPECT_EQ(Send(client, "GET", "/healthz").status, 200); // only saves are limited
     // Another client address has its own bucket.
     RawConnection other(server.Port(), "127.0.0.3");
     const std::string body = ScoreBody("other", "2");
@@ -109,13 +110,42 @@ TEST(ServiceSettingsTest, HelpListsEverySetting) {
     ASSERT_EQ(RunProgram({TQ_SCORES_BINARY, "--help"}, out), 0);
     std::ifstream file(out);
     const std::string help((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (const char* flag :
-         {"--bind", "--port", "--sqlite", "--postgres", "--tls-cert", "--tls-key", "--threads", "--io-threads",
-          "--max-request-line", "--max-header-bytes", "--max-headers", "--max-head-bytes", "--max-body-bytes",
-          "--max-member-chars", "--max-score", "--save-rate", "--save-burst", "--max-connections",
-          "--max-connections-per-client", "--head-timeout", "--idle-timeout", "--body-timeout", "--min-body-rate",
-          "--write-timeout", "--linger-timeout", "--drain-timeout", "--utc-offset", "--board-refresh", "--keep-days",
-          "TQ_PORT", "TQ_POSTGRES", "TQ_HEAD_TIMEOUT", "admin", "export", "import", "backup"}) {
+    for (const char* flag : {"--bind",
+                             "--port",
+                             "--sqlite",
+                             "--postgres",
+                             "--tls-cert",
+                             "--tls-key",
+                             "--threads",
+                             "--io-threads",
+                             "--max-request-line",
+                             "--max-header-bytes",
+                             "--max-headers",
+                             "--max-head-bytes",
+                             "--max-body-bytes",
+                             "--max-member-chars",
+                             "--max-score",
+                             "--save-rate",
+                             "--save-burst",
+                             "--max-connections",
+                             "--max-connections-per-client",
+                             "--head-timeout",
+                             "--idle-timeout",
+                             "--body-timeout",
+                             "--min-body-rate",
+                             "--write-timeout",
+                             "--linger-timeout",
+                             "--drain-timeout",
+                             "--utc-offset",
+                             "--board-refresh",
+                             "--keep-days",
+                             "TQ_PORT",
+                             "TQ_POSTGRES",
+                             "TQ_HEAD_TIMEOUT",
+                             "admin",
+                             "export",
+                             "import",
+                             "backup"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
 }
@@ -125,16 +155,16 @@ TEST(ServiceSettingsTest, RefusesToStartOnBadSettings) {
     const std::string db = (folder.Path() / "s.sqlite").string();
     const std::string missing = (folder.Path() / "missing.pem").string();
     const std::vector<std::vector<std::string>> bad = {
-            {"--port", "70000"},
-            {"--threads", "0"},
-            {"--tls-cert", db},  // a certificate without its key would silently mean plain HTTP
-            {"--tls-cert", missing, "--tls-key", missing},
-            {"--sqlite", db, "--postgres", "host=127.0.0.1"},
-            {"--sqlite", (folder.Path() / "no" / "such" / "dir.sqlite").string()},
-            {"--max-score", "-1"},
-            {"--head-timeout", "0"},
-            {"--max-connections-per-client", "0"},
-            {"--utc-offset", "Bangkok"},
+        {"--port", "70000"},
+        {"--threads", "0"},
+        {"--tls-cert", db}, // a certificate without its key would silently mean plain HTTP
+        {"--tls-cert", missing, "--tls-key", missing},
+        {"--sqlite", db, "--postgres", "host=127.0.0.1"},
+        {"--sqlite", (folder.Path() / "no" / "such" / "dir.sqlite").string()},
+        {"--max-score", "-1"},
+        {"--head-timeout", "0"},
+        {"--max-connections-per-client", "0"},
+        {"--utc-offset", "Bangkok"},
     };
     std::ofstream(db) << "";
     for (const auto& args : bad) {

@@ -58,7 +58,7 @@ TEST_F(SharedDatabaseTest, TwoProcessesShareOneRanking) {
     ASSERT_FALSE(best.empty());
     ASSERT_EQ(RunTool({"admin", "hide", best}), 0);
     std::set<long> after = places();
-    EXPECT_EQ(after.size(), 120u);  // 119 places and the hidden record's 0
+    EXPECT_EQ(after.size(), 120u); // 119 places and the hidden record's 0
     EXPECT_EQ(*after.begin(), 0);
     EXPECT_EQ(*std::next(after.begin()), 1);
     EXPECT_EQ(*after.rbegin(), 119);
