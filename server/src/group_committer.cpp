@@ -33,6 +33,18 @@ void GroupCommitter::Run(std::function<void()> task) {
     wake.notify_one();
 }
 
+void GroupCommitter::Write(std::function<void()> write, WriteDone done) {
+    Run([write = std::move(write), done = std::move(done)] {
+        std::string failure;
+        try {
+            write();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        done(failure);
+    });
+}
+
 void GroupCommitter::RunAndWait(const std::function<void()>& task) {
     std::promise<void> finished;
     auto future = finished.get_future();

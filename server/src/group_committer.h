@@ -35,6 +35,8 @@ public:
     void Submit(PendingSave save);
     // Another write of the store's own, run on the writer thread between batches.
     void Run(std::function<void()> task);
+    // Runs write on the writer thread and tells done what failed, or "" once it is durable.
+    void Write(std::function<void()> write, WriteDone done);
     // Runs task on the writer thread and waits for it; its exception comes back here.
     void RunAndWait(const std::function<void()>& task);
     void Drain();

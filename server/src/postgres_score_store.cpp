@@ -239,19 +239,15 @@ std::vector<ScoreRecord> PostgresScoreStore::ReadTopTen(PostgresConnection& db, 
 }
 
 void PostgresScoreStore::ProbeWrite(WriteDone done) {
-    committer.Run([this, done = std::move(done)] {
-        std::string failure;
-        try {
+    committer.Write(
+        [this] {
             WithRetry([&] {
                 Transaction transaction(*writer, "BEGIN");
                 writer->Exec(kWriteHealthRow);
                 transaction.Commit();
             });
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        done(failure);
-    });
+        },
+        std::move(done));
 }
 
 HideOutcome PostgresScoreStore::SetHidden(const std::string& token, bool hidden) {

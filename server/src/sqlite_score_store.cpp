@@ -248,19 +248,15 @@ std::vector<ScoreRecord> SqliteScoreStore::ReadTopTen(SqliteConnection& db, cons
 }
 
 void SqliteScoreStore::ProbeWrite(WriteDone done) {
-    committer.Run([this, done = std::move(done)] {
-        std::string failure;
-        try {
+    committer.Write(
+        [this] {
             CheckStillOurs();
             Transaction transaction(*writer, "BEGIN IMMEDIATE");
             WriteHealthRow(*writer);
             transaction.Commit();
             CheckStillOurs();
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        done(failure);
-    });
+        },
+        std::move(done));
 }
 
 HideOutcome SqliteScoreStore::SetHidden(const std::string& token, bool hidden) {
