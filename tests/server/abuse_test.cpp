@@ -126,6 +126,12 @@ std::vector<AbuseCase> AbuseCases() {
          [](int port) {
              ExpectRefused(port, kSaveHead + "Transfer-Encoding: gzip, chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 400);
          }},
+        {"TwoThousandRangeParts",
+         [](int port) {
+             std::string ranges = "bytes=0-0";
+             for (int i = 1; i < 2000; ++i) ranges += "," + std::to_string(i) + "-" + std::to_string(i);
+             ExpectRefused(port, "GET / HTTP/1.1\r\nHost: x\r\nRange: " + ranges + "\r\n\r\n", 431);
+         }},
         {"RangeWithManyParts",
          [](int port) {
              std::string ranges = "bytes=0-0";

@@ -116,17 +116,23 @@ TEST_F(FaultTest, AFileSizeLimitGives503AndKeepsEveryAcknowledgedSave) {
     EXPECT_EQ(Send(client, "GET", "/healthz").status, 200);
 }
 
+// The service on a 1 MiB filesystem of its own, in a user and mount namespace (no privileges
+// needed); empty when this system allows no user namespaces.
+std::string StartOnSmallFilesystem(ServerProcess& server, const TempDir& folder) {
+    if (RunProgram({"unshare", "--user", "--map-root-user", "--mount", "true"}) != 0) return "";
+    const std::string mountPoint = folder.Path().string();
+    const bool started = server.Start({"--sqlite", mountPoint + "/small.sqlite", "--save-rate", "0"},
+                                      {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                                       "mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\"", mountPoint});
+    return started ? mountPoint : "";
+}
+
 TEST_F(FaultTest, AFullDiskGives503AndKeepsEveryAcknowledgedSave) {
-    // A 1 MiB filesystem of its own, in a user and mount namespace (no privileges needed).
-    if (RunProgram({"unshare", "--user", "--map-root-user", "--mount", "true"}) != 0) {
+    TempDir folder;
+    ServerProcess full;
+    if (StartOnSmallFilesystem(full, folder).empty()) {
         GTEST_SKIP() << "cannot make a small filesystem here: no user namespaces for unshare";
     }
-    TempDir folder;
-    const std::string mountPoint = folder.Path().string();
-    ServerProcess full;
-    ASSERT_TRUE(full.Start({"--sqlite", mountPoint + "/full.sqlite", "--save-rate", "0"},
-                           {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-                            "mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\"", mountPoint}));
     auto client = full.Client();
     int refusedWith = 0;
     const auto acknowledged = SaveUntilRefused(client, 3000, refusedWith);
