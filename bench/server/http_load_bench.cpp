@@ -123,6 +123,7 @@ private:
 };
 
 void HealthWithSlowClients(benchmark::State& state) {
+    const long ownBefore = server->ResidentAnonymousKb();
     SlowClients slow(kSlowClients);
     std::vector<double> latencies;
     int failures = 0;
@@ -132,7 +133,11 @@ void HealthWithSlowClients(benchmark::State& state) {
     state.counters["slow_open"] = static_cast<double>(slow.Open());
     state.counters["p50_ms"] = Percentile(latencies, 0.50);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    // Resident memory includes the store's file pages the readers map; the rest is the service's own.
     state.counters["service_rss_mb"] = static_cast<double>(server->ResidentKb()) / 1024;
+    state.counters["service_own_mb"] = static_cast<double>(server->ResidentAnonymousKb()) / 1024;
+    state.counters["kb_per_slow_client"] =
+        static_cast<double>(server->ResidentAnonymousKb() - ownBefore) / static_cast<double>(kSlowClients);
 }
 
 bool Fill() {

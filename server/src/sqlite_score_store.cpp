@@ -98,6 +98,9 @@ std::unique_ptr<SqliteConnection> SqliteScoreStore::OpenWriter() const {
     try {
         auto db = Open(false);
         if (db->ReadOnly()) throw StoreError("the file is read-only");
+        // Each commit writes many scattered pages; checkpointing every 40 MB of journal rather than 4 MB
+        // copies the often-changed ones back far less often, and holds up fewer commits.
+        db->Exec("PRAGMA wal_autocheckpoint = 10000");
         Transaction transaction(*db, "BEGIN IMMEDIATE");
         db->Exec(kSchema);
         if (!HasColumn(*db, "scores", "hidden"))

@@ -146,4 +146,6 @@ long ServerProcess::ResidentKb() const { return StatusField("VmRSS"); }
 
 long ServerProcess::PeakResidentKb() const { return StatusField("VmHWM"); }
 
+long ServerProcess::ResidentAnonymousKb() const { return StatusField("RssAnon"); }
+
 } // namespace tq::test

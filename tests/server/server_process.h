@@ -37,9 +37,11 @@ public:
     std::string Errors();
     // True once stderr holds text (the reader may be a moment behind the program).
     bool WaitForErrors(const std::string& text, Milliseconds timeout = std::chrono::seconds(5));
-    // Resident memory now and at its peak, in kilobytes (from /proc).
+    // Resident memory now and at its peak, and the part that is the program's own rather than
+    // mapped files, in kilobytes (from /proc).
     long ResidentKb() const;
     long PeakResidentKb() const;
+    long ResidentAnonymousKb() const;
 
 private:
     int Wait();
