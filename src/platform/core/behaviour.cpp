@@ -28,4 +28,6 @@ void Behaviour::LogLine(std::string line) const { World().log.Write(std::move(li
 
 RandomSource& Behaviour::Random() const { return World().random; }
 
+PhysicsWorld& Behaviour::Physics() const { return World().Physics(); }
+
 } // namespace tq

@@ -23,6 +23,8 @@
 
 namespace tq {
 
+class PhysicsWorld;
+
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
 
 struct RuntimeConfig {
@@ -103,6 +105,8 @@ public:
     InputState input;
     AudioOutput audio;
     RoutineScheduler& Routines() { return routines; }
+    // The collision world, made on first use; stepped in each physics step.
+    PhysicsWorld& Physics();
 
 private:
     friend class SceneObject;
@@ -114,6 +118,7 @@ private:
     void Awaken(SceneObject& object);
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnActiveChanged(SceneObject& object, bool nowActive);
+    void SetInScene(SceneObject& object, bool inScene);
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
 
@@ -127,6 +132,8 @@ private:
     TimeState time;
     RoutineScheduler routines{time};
     AssetStore assets;
+    // Declared before the objects so that it outlives their colliders.
+    std::unique_ptr<PhysicsWorld> physics;
     std::map<std::string, std::shared_ptr<ObjectTemplate>, std::less<>> templates;
     std::vector<std::string> templatesLoading;
 
