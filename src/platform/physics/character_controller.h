@@ -10,8 +10,8 @@ namespace tq {
 // The capsule character mover: an upright capsule moved by code through Move, which
 // sweeps the whole displacement, stops a skin short of what it meets and slides along
 // it, climbs steps up to stepOffset and slopes up to slopeLimit degrees, and reports each
-// touch to OnMoverHit of the behaviours on its object. Rigid bodies and triggers see it
-// as a kinematic capsule.
+// touch to OnMoverHit of the behaviours on its object. Rigid bodies meet it as a solid
+// capsule that does not push them; triggers see it enter.
 class CharacterController final : public Collider {
 public:
     static constexpr std::string_view ClassName = "CharacterController";

@@ -389,22 +389,25 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
     switch (proxy.kind) {
     case ProxyKind::Static:
     case ProxyKind::StaticTrigger:
-    case ProxyKind::KinematicTrigger: {
+    case ProxyKind::KinematicTrigger:
+    case ProxyKind::Mover: {
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape);
         object->setWorldTransform(placement);
         object->setInterpolationWorldTransform(placement);
-        bool moving = proxy.kind == ProxyKind::KinematicTrigger;
+        bool kinematic = proxy.kind == ProxyKind::KinematicTrigger;
         object->setCollisionFlags(object->getCollisionFlags() | response |
-                                  (moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
-        object->setActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+                                  (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+        // A mover is a static obstacle to Bullet, so it does not wake sleeping bodies it walks past,
+        // yet awake, so that triggers notice it.
+        bool awake = kinematic || proxy.kind == ProxyKind::Mover;
+        object->setActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         proxy.body = std::move(object);
         proxy.body->setUserPointer(&proxy);
         world->addCollisionObject(proxy.body.get(), group, mask);
         return;
     }
-    case ProxyKind::Kinematic:
-    case ProxyKind::Mover: {
+    case ProxyKind::Kinematic: {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         info.m_startWorldTransform = placement;
         auto body = std::make_unique<btRigidBody>(info);
@@ -517,7 +520,6 @@ void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
         btCollisionObject& body = *proxy->body;
         switch (proxy->kind) {
         case ProxyKind::Kinematic:
-        case ProxyKind::Mover:
             // Bullet derives the push velocity from the last step's placement.
             body.setWorldTransform(placement);
             break;
@@ -779,7 +781,9 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     Transform& transform = mover.GetTransform();
     transform.SetPosition(pose.position + moved);
     record->pose.position = WorldPose(transform).position;
-    proxy->body->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(result.position)));
+    btTransform placed(btQuaternion::getIdentity(), ToBullet(result.position));
+    proxy->body->setWorldTransform(placed);
+    proxy->body->setInterpolationWorldTransform(placed);
     world->updateSingleAabb(proxy->body.get());
 
     float dt = runtime.Time().deltaTime;
