@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_classes.h"
 #include "events/event_activator.h"
 #include "events/event_setting.h"
 #include "platform/core/runtime.h"
@@ -18,7 +17,7 @@ namespace {
 constexpr int kSteps = 30;
 
 void BM_ActivateEventChainOf30(benchmark::State& state) {
-    Runtime runtime(RuntimeConfig{}, MakeGameClasses());
+    Runtime runtime(RuntimeConfig{});
     SceneObject& object = runtime.CreateObject("chain");
     EventActivator& activator = *object.AddComponent<EventActivator>();
     activator.startCondition = EventActivator::StartConditions::None;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/runtime.h"
+#include "platform/core/class_builder.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -23,9 +24,8 @@ constexpr float kStep = 0.02f;
 // Walks straight on, pressed to the ground the way a character motor does, and turns
 // away when something blocks it.
 class Walker final : public Behaviour {
+    TQ_CLASS(Walker, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Walker";
-    static void Describe(ClassBuilder<Walker>& c) { c.Extends<Behaviour>(); }
 
     void FixedUpdate() override {
         Vec3 step = heading * (3.0f * kStep);
@@ -36,6 +36,8 @@ public:
     CharacterController* mover = nullptr;
     Vec3 heading{1, 0, 0};
 };
+
+void Walker::Describe(ClassBuilder<Walker>&) {}
 
 struct WalkingScene {
     WalkingScene() : runtime(RuntimeConfig{}) {

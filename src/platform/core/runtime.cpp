@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/scene_loader.h"
 #include "platform/physics/physics_world.h"
 
@@ -15,7 +17,7 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
-      classes(registry ? std::move(registry) : std::make_shared<ClassRegistry>()), assets(config.contentRoot) {}
+      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})), assets(config.contentRoot) {}
 
 Runtime::~Runtime() {
     routines.StopAll();
@@ -38,6 +40,7 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     if (pollInput) pollInput(input, time);
     input.BeginFrame(dt);
+    http.Poll();
 
     RunStarts();
     physicsAccumulator += time.deltaTime;
@@ -207,6 +210,15 @@ SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Q
     if (parent) root->transform.SetParent(parent, false);
     root->transform.SetPosition(position);
     root->transform.SetRotation(rotation);
+    Adopt(std::move(clones));
+    return root;
+}
+
+SceneObject* Runtime::InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent) {
+    if (!source.Root()) return nullptr;
+    std::vector<std::unique_ptr<SceneObject>> clones = SceneLoader::Clone(*this, source.objects);
+    SceneObject* root = clones.front().get();
+    if (parent) root->transform.SetParent(parent, false);
     Adopt(std::move(clones));
     return root;
 }

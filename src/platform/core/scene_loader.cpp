@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/field_codec.h"
 #include "platform/core/object_template.h"
 #include "platform/core/runtime.h"
 
@@ -222,12 +223,6 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
     for (const PendingComponent& p : pending) {
         for (const auto& [key, value] : p.entry->items()) {
             if (key == "class" || key == "id") continue;
-            if (key == "enabled") {
-                auto* behaviour = dynamic_cast<Behaviour*>(p.component);
-                if (!behaviour || !value.is_boolean()) Report(p.where, "field 'enabled': expected true or false on a behaviour");
-                else behaviour->enabled = value.get<bool>();
-                continue;
-            }
             const FieldInfo* field = p.component->Class().FindField(key);
             if (!field) {
                 Report(p.where, "field '" + key + "': no such field");
@@ -293,8 +288,6 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Clone(Runtime& runtime,
         for (const auto& c : source->components) {
             Component* made = copy->AddComponent(c->Class());
             made->componentId = c->componentId;
-            auto* fromBehaviour = dynamic_cast<Behaviour*>(c.get());
-            if (fromBehaviour) static_cast<Behaviour*>(made)->enabled = fromBehaviour->enabled;
             remap.components[c.get()] = made;
         }
         clones.push_back(std::move(copy));

@@ -1,17 +1,17 @@
 #include "platform/physics/character_controller.h"
 
+#include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
 
 namespace tq {
 
 void CharacterController::Describe(ClassBuilder<CharacterController>& c) {
-    c.Extends<Collider>()
-        .Field("slopeLimit", &CharacterController::slopeLimit)
-        .Field("stepOffset", &CharacterController::stepOffset)
-        .Field("skinWidth", &CharacterController::skinWidth)
-        .Field("height", &CharacterController::height)
-        .Field("radius", &CharacterController::radius);
+    TQ_FIELD(c, slopeLimit);
+    TQ_FIELD(c, stepOffset);
+    TQ_FIELD(c, skinWidth);
+    TQ_FIELD(c, height);
+    TQ_FIELD(c, radius);
 }
 
 int CharacterController::Move(Vec3 displacement) {

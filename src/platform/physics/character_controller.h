@@ -13,10 +13,8 @@ namespace tq {
 // touch to OnMoverHit of the behaviours on its object. Rigid bodies meet it as a solid
 // capsule that does not push them; triggers see it enter.
 class CharacterController final : public Collider {
+    TQ_CLASS(CharacterController, Collider)
 public:
-    static constexpr std::string_view ClassName = "CharacterController";
-    static void Describe(ClassBuilder<CharacterController>& c);
-
     float slopeLimit = 45;   // degrees
     float stepOffset = 0.3f;
     float skinWidth = 0.08f;

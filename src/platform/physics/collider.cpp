@@ -1,17 +1,21 @@
 #include "platform/physics/collider.h"
 
+#include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
 
 namespace tq {
 
-void Collider::Describe(ClassBuilder<Collider>& c) { c.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center); }
+void Collider::Describe(ClassBuilder<Collider>& c) {
+    TQ_FIELD(c, isTrigger);
+    TQ_FIELD(c, center);
+}
 
 void Collider::OnEnterScene() { World().Physics().Join(*this); }
 
 void Collider::OnLeaveScene() { World().Physics().Leave(*this); }
 
-void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) { c.Extends<Collider>().Field("size", &BoxCollider::size); }
+void BoxCollider::Describe(ClassBuilder<BoxCollider>& c) { TQ_FIELD(c, size); }
 
 ColliderShape BoxCollider::Shape() const {
     ColliderShape shape;
@@ -20,9 +24,7 @@ ColliderShape BoxCollider::Shape() const {
     return shape;
 }
 
-void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) {
-    c.Extends<Collider>().Field("radius", &SphereCollider::radius);
-}
+void SphereCollider::Describe(ClassBuilder<SphereCollider>& c) { TQ_FIELD(c, radius); }
 
 ColliderShape SphereCollider::Shape() const {
     ColliderShape shape;
@@ -32,10 +34,9 @@ ColliderShape SphereCollider::Shape() const {
 }
 
 void CapsuleCollider::Describe(ClassBuilder<CapsuleCollider>& c) {
-    c.Extends<Collider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    TQ_FIELD(c, radius);
+    TQ_FIELD(c, height);
+    TQ_FIELD(c, direction);
 }
 
 ColliderShape CapsuleCollider::Shape() const {
@@ -48,7 +49,8 @@ ColliderShape CapsuleCollider::Shape() const {
 }
 
 void MeshCollider::Describe(ClassBuilder<MeshCollider>& c) {
-    c.Extends<Collider>().Field("vertices", &MeshCollider::vertices).Field("triangles", &MeshCollider::triangles);
+    TQ_FIELD(c, vertices);
+    TQ_FIELD(c, triangles);
 }
 
 void MeshCollider::SetMesh(std::vector<Vec3> newVertices, std::vector<int> newTriangles) {

@@ -31,10 +31,8 @@ struct ColliderShape {
 // trigger blocks nothing and reports what enters it. Colliders on one object, its
 // ancestors and its descendants never collide with each other.
 class Collider : public Component {
+    TQ_CLASS(Collider, Component)
 public:
-    static constexpr std::string_view ClassName = "Collider";
-    static void Describe(ClassBuilder<Collider>& c);
-
     bool isTrigger = false;
     Vec3 center{0};  // local offset of the volume from the object's origin
 
@@ -50,30 +48,24 @@ private:
 };
 
 class BoxCollider final : public Collider {
+    TQ_CLASS(BoxCollider, Collider)
 public:
-    static constexpr std::string_view ClassName = "BoxCollider";
-    static void Describe(ClassBuilder<BoxCollider>& c);
-
     Vec3 size{1, 1, 1};
 
     ColliderShape Shape() const override;
 };
 
 class SphereCollider final : public Collider {
+    TQ_CLASS(SphereCollider, Collider)
 public:
-    static constexpr std::string_view ClassName = "SphereCollider";
-    static void Describe(ClassBuilder<SphereCollider>& c);
-
     float radius = 0.5f;
 
     ColliderShape Shape() const override;
 };
 
 class CapsuleCollider final : public Collider {
+    TQ_CLASS(CapsuleCollider, Collider)
 public:
-    static constexpr std::string_view ClassName = "CapsuleCollider";
-    static void Describe(ClassBuilder<CapsuleCollider>& c);
-
     float radius = 0.5f;
     float height = 2;
     int direction = 1;  // 0 x, 1 y, 2 z
@@ -84,10 +76,8 @@ public:
 // A static triangle mesh: `triangles` holds three vertex indices per triangle. It never
 // falls or tumbles; on an object with a kinematic RigidBody it moves with the object.
 class MeshCollider final : public Collider {
+    TQ_CLASS(MeshCollider, Collider)
 public:
-    static constexpr std::string_view ClassName = "MeshCollider";
-    static void Describe(ClassBuilder<MeshCollider>& c);
-
     std::vector<Vec3> vertices;
     std::vector<int> triangles;
 

@@ -1,17 +1,18 @@
 #include "platform/physics/rigid_body.h"
 
+#include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
 
 namespace tq {
 
 void RigidBody::Describe(ClassBuilder<RigidBody>& c) {
-    c.Field("mass", &RigidBody::mass)
-        .Field("isKinematic", &RigidBody::isKinematic)
-        .Field("useGravity", &RigidBody::useGravity)
-        .Field("freezeRotation", &RigidBody::freezeRotation)
-        .Field("velocity", &RigidBody::velocity)
-        .Field("angularVelocity", &RigidBody::angularVelocity);
+    TQ_FIELD(c, mass);
+    TQ_FIELD(c, isKinematic);
+    TQ_FIELD(c, useGravity);
+    TQ_FIELD(c, freezeRotation);
+    TQ_FIELD(c, velocity);
+    TQ_FIELD(c, angularVelocity);
 }
 
 void RigidBody::AddImpulse(Vec3 impulse) {

@@ -14,10 +14,8 @@ class PhysicsWorldImpl;
 // writes its placement back to the transform after each physics step; a kinematic one
 // follows its transform and pushes dynamic bodies out of its way.
 class RigidBody final : public Component {
+    TQ_CLASS(RigidBody, Component)
 public:
-    static constexpr std::string_view ClassName = "RigidBody";
-    static void Describe(ClassBuilder<RigidBody>& c);
-
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;

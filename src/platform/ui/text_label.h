@@ -10,12 +10,8 @@ namespace tq {
 
 // A line or block of text on the canvas.
 class TextLabel : public Component {
+    TQ_CLASS(TextLabel, Component)
 public:
-    static constexpr std::string_view ClassName = "TextLabel";
-    static void Describe(ClassBuilder<TextLabel>& c) {
-        c.Field("text", &TextLabel::text).Field("color", &TextLabel::color).Field("fontSize", &TextLabel::fontSize);
-    }
-
     std::string text;
     Color color{0, 0, 0, 1};
     int fontSize = 32;

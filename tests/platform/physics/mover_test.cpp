@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics_world.h"
 #include "support/test_world.h"
@@ -13,12 +14,13 @@ namespace {
 
 // Writes down every hit its mover reports.
 class HitRecorder : public Behaviour {
+    TQ_CLASS(HitRecorder, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "HitRecorder";
-    static void Describe(ClassBuilder<HitRecorder>& c) { c.Extends<Behaviour>(); }
     void OnMoverHit(const MoverHit& hit) override { hits.push_back(hit); }
     std::vector<MoverHit> hits;
 };
+
+void HitRecorder::Describe(ClassBuilder<HitRecorder>&) {}
 
 SceneObject& AddBox(TestWorld& world, Vec3 position, Vec3 size, Vec3 euler = Vec3(0)) {
     SceneObject& box = world.Create("box");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
@@ -19,9 +20,8 @@ void Note(std::string what) {
 
 // Writes its physics callbacks and frame points to the journal.
 class ContactProbe : public Behaviour {
+    TQ_CLASS(ContactProbe, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "ContactProbe";
-    static void Describe(ClassBuilder<ContactProbe>& c) { c.Extends<Behaviour>(); }
 
     void FixedUpdate() override { Note("fixed"); }
     void Update() override { Note("update"); }
@@ -36,6 +36,8 @@ public:
     int triggers = 0;
     std::vector<Collision> collisions;
 };
+
+void ContactProbe::Describe(ClassBuilder<ContactProbe>&) {}
 
 class PhysicsTest : public ::testing::Test {
 protected:
@@ -126,11 +128,12 @@ TEST_F(PhysicsTest, ContactsStartAgainAfterPartingOrReactivation) {
 
 // Destroys whatever enters it, from inside the callback.
 class Eater : public Behaviour {
+    TQ_CLASS(Eater, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Eater";
-    static void Describe(ClassBuilder<Eater>& c) { c.Extends<Behaviour>(); }
     void OnTriggerEnter(Collider& other) override { World().DestroyNow(other.Object()); }
 };
+
+void Eater::Describe(ClassBuilder<Eater>&) {}
 
 TEST_F(PhysicsTest, AnObjectDestroyedInACallbackHearsNoMore) {
     SceneObject& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
