@@ -23,6 +23,7 @@ public:
     struct Penetration {
         Vec3 normal{0};  // the way out
         float depth = 0;
+        Vec3 point{0};   // on the other collider
         Collider* collider = nullptr;
     };
 
@@ -55,7 +56,9 @@ struct MoverResult {
 // and slides along it; on walkable ground downward motion is absorbed and sideways
 // motion follows the ground; a side blocked by a step no higher than the step offset is
 // climbed by lifting, moving and setting down again; slopes over the limit and edges
-// are not climbed by sliding. A move that starts inside solids first pushes out.
+// are not climbed by sliding. A move that starts inside solids first pushes out. A
+// grounded mover moves sideways first and then down, and finds ground just below by
+// an overlap test before it sweeps for it.
 MoverResult MoveCapsule(MoverQueries& queries, const MoverSettings& settings, Vec3 start, Vec3 displacement);
 
 } // namespace tq

@@ -148,7 +148,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
         Collider* collider = ProxyOf(other)->ColliderAt(probeFirst ? index1 : index0);
         Vec3 out = FromBullet(probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
-        found.push_back({out, -cp.getDistance(), collider});
+        Vec3 point = FromBullet(probeFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        found.push_back({out, -cp.getDistance(), point, collider});
         return 0;
     }
 
@@ -161,8 +162,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 class BulletMoverQueries final : public MoverQueries {
 public:
-    BulletMoverQueries(btCollisionWorld& w, btConvexShape& s, const SceneObject& self)
-        : world(w), shape(s), owner(self) {}
+    BulletMoverQueries(btCollisionWorld& w, btConvexShape& s, const SceneObject& self, std::optional<Vec3> clear)
+        : world(w), shape(s), owner(self), clearAt(clear) {}
 
     std::optional<Hit> Sweep(Vec3 from, Vec3 to) override {
         btVector3 a = ToBullet(from), b = ToBullet(to);
@@ -175,6 +176,7 @@ public:
     }
 
     std::vector<Penetration> Penetrations(Vec3 at) override {
+        if (clearAt && *clearAt == at) return {};
         btCollisionObject probe;
         probe.setCollisionShape(&shape);
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(at)));
@@ -197,6 +199,21 @@ private:
     btCollisionWorld& world;
     btConvexShape& shape;
     const SceneObject& owner;
+    std::optional<Vec3> clearAt;  // known to overlap nothing
+};
+
+// Finds whether a solid near a box was built or moved after a given placement count.
+struct RecentPlacement final : btBroadphaseAabbCallback {
+    RecentPlacement(const SceneObject& s, uint64_t since) : self(s), after(since) {}
+    bool process(const btBroadphaseProxy* p) override {
+        const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        if (!proxy || proxy->trigger || SameFamily(*proxy->object, self)) return true;
+        found = proxy->kind == ProxyKind::Dynamic || proxy->placedAt > after;
+        return !found;
+    }
+    const SceneObject& self;
+    uint64_t after;
+    bool found = false;
 };
 
 // The velocity a contact reports: dynamic bodies as they came in, before the solver.
@@ -384,6 +401,7 @@ std::unique_ptr<Proxy> PhysicsWorldImpl::MakeProxy(ProxyKind kind, ObjectRecord&
 void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose) {
     btCollisionShape* shape = proxy.shapes.back().get();
     btTransform placement = Placement(proxy, pose);
+    proxy.placedAt = ++placements;
     auto [group, mask] = GroupAndMask(proxy.kind);
     int response = proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     switch (proxy.kind) {
@@ -453,6 +471,7 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
 void PhysicsWorldImpl::Rebuild(ObjectRecord& record, const Pose& pose) {
     Dispose(record);
     record.dirty = false;
+    record.moverEnd.reset();
     record.pose = pose;
     record.builtColliders.clear();
     for (Collider* c : record.colliders) record.builtColliders.push_back({c->Shape(), c->isTrigger, c->center});
@@ -518,6 +537,7 @@ void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
     for (auto& proxy : record.proxies) {
         btTransform placement = Placement(*proxy, pose);
         btCollisionObject& body = *proxy->body;
+        proxy->placedAt = ++placements;
         switch (proxy->kind) {
         case ProxyKind::Kinematic:
             // Bullet derives the push velocity from the last step's placement.
@@ -676,6 +696,15 @@ void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
     }
 }
 
+bool PhysicsWorldImpl::NothingPlacedNear(const btCollisionShape& shape, Vec3 at, const SceneObject& self,
+                                         uint64_t since) const {
+    btVector3 low, high;
+    shape.getAabb(btTransform(btQuaternion::getIdentity(), ToBullet(at)), low, high);
+    RecentPlacement recent(self, since);
+    broadphase->aabbTest(low, high, recent);
+    return !recent.found;
+}
+
 void PhysicsWorldImpl::NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal) {
     bool moverFirst = mover.serial < other.serial;
     ContactKey key = moverFirst ? ContactKey{mover.serial, other.serial} : ContactKey{other.serial, mover.serial};
@@ -774,17 +803,26 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     settings.slopeLimit = mover.slopeLimit;
     settings.wasGrounded = mover.isGrounded;
     Vec3 start = FromBullet(Placement(*proxy, pose).getOrigin());
-    BulletMoverQueries queries(*world, capsule, mover.Object());
+    // Where the last move left it, with nothing solid placed nearby since, it overlaps nothing.
+    std::optional<Vec3> clear;
+    if (record->moverEnd == start && NothingPlacedNear(capsule, start, mover.Object(), record->moverClearAt))
+        clear = start;
+    BulletMoverQueries queries(*world, capsule, mover.Object(), clear);
     MoverResult result = MoveCapsule(queries, settings, start, displacement);
 
     Vec3 moved = result.position - start;
     Transform& transform = mover.GetTransform();
     transform.SetPosition(pose.position + moved);
-    record->pose.position = WorldPose(transform).position;
-    btTransform placed(btQuaternion::getIdentity(), ToBullet(result.position));
+    // Placed from what the transform now holds, so the next move starts exactly here.
+    Pose after = WorldPose(transform);
+    record->pose.position = after.position;
+    btTransform placed = Placement(*proxy, after);
     proxy->body->setWorldTransform(placed);
     proxy->body->setInterpolationWorldTransform(placed);
     world->updateSingleAabb(proxy->body.get());
+    proxy->placedAt = ++placements;
+    record->moverEnd = FromBullet(placed.getOrigin());
+    record->moverClearAt = placements;
 
     float dt = runtime.Time().deltaTime;
     mover.velocity = dt > 0 ? moved / dt : Vec3(0);

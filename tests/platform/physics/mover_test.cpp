@@ -199,6 +199,24 @@ TEST(CharacterController, StartingInsideABoxEndsOutsideIt) {
     }
 }
 
+TEST(CharacterController, ABoxMovedOntoAMoverAtRestPushesItOut) {
+    TestWorld world;
+    AddFloor(world);
+    SceneObject& box = AddBox(world, {5, 1, 0}, {1, 2, 1});
+    Hero hero = AddHero(world, {0, 0.1f, 0});
+    world.Step();
+    for (int i = 0; i < 5; ++i) {
+        hero.mover->Move({0, -0.3f, 0});
+        world.Step();
+    }
+    box.transform.localPosition = {0.6f, 1, 0};
+    world.Step();
+    ASSERT_TRUE(Embedded(world, hero));
+    hero.mover->Move({0, -0.3f, 0});
+    EXPECT_FALSE(Embedded(world, hero));
+    EXPECT_LT(hero.Position().x, 0.6f - 0.5f - 0.5f + 1e-3f);
+}
+
 TEST(CharacterController, ReportsHitsToEveryBehaviourOnItsObject) {
     TestWorld world;
     AddFloor(world);
