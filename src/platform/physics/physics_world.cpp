@@ -11,6 +11,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/model.h"
 
 namespace tq {
 
@@ -316,6 +317,23 @@ void PhysicsWorldImpl::Leave(Component& component) {
 
 // ------------------------------------------------------------------------------ building
 
+template <class Index>
+void PhysicsWorldImpl::AddTriangles(btTriangleMesh& mesh, const std::vector<Vec3>& vertices,
+                                    const std::vector<Index>& indices, Vec3 scale, const Collider& collider) {
+    size_t skipped = 0;
+    auto valid = [&](Index v) { return v >= 0 && static_cast<size_t>(v) < vertices.size(); };
+    auto at = [&](Index v) { return ToBullet(vertices[static_cast<size_t>(v)] * scale); };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Index a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (valid(a) && valid(b) && valid(c)) mesh.addTriangle(at(a), at(b), at(c), true);
+        else ++skipped;
+    }
+    if (skipped > 0 || indices.size() % 3 != 0)
+        runtime.log.Write("MeshCollider on '" + collider.Object().name + "': " + std::to_string(skipped) +
+                          " triangles name missing vertices and " + std::to_string(indices.size() % 3) +
+                          " indices are left over; they are skipped");
+}
+
 std::unique_ptr<btCollisionShape> PhysicsWorldImpl::MakeShape(Collider& collider, Vec3 scale, Proxy& proxy) {
     ColliderShape shape = collider.Shape();
     auto axisScale = [&](int axis) { return scale[std::clamp(axis, 0, 2)]; };
@@ -337,23 +355,12 @@ std::unique_ptr<btCollisionShape> PhysicsWorldImpl::MakeShape(Collider& collider
     }
     case ColliderShape::Kind::Mesh: {
         auto mesh = std::make_unique<btTriangleMesh>();
-        const auto& vertices = *shape.vertices;
-        const auto& triangles = *shape.triangles;
-        int skipped = 0;
-        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-            auto valid = [&](int v) { return v >= 0 && static_cast<size_t>(v) < vertices.size(); };
-            if (!valid(a) || !valid(b) || !valid(c)) {
-                ++skipped;
-                continue;
-            }
-            auto at = [&](int v) { return ToBullet(vertices[static_cast<size_t>(v)] * scale); };
-            mesh->addTriangle(at(a), at(b), at(c), true);
+        if (shape.model) {
+            for (const Model::Part& part : shape.model->parts)
+                AddTriangles(*mesh, part.mesh.positions, part.mesh.indices, scale, collider);
+        } else {
+            AddTriangles(*mesh, *shape.vertices, *shape.triangles, scale, collider);
         }
-        if (skipped > 0 || triangles.size() % 3 != 0)
-            runtime.log.Write("MeshCollider on '" + collider.Object().name + "': " + std::to_string(skipped) +
-                              " triangles name missing vertices and " + std::to_string(triangles.size() % 3) +
-                              " indices are left over; they are skipped");
         if (mesh->getNumTriangles() == 0) return nullptr;
         auto made = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
         proxy.meshes.push_back(std::move(mesh));

@@ -160,6 +160,9 @@ private:
     std::unique_ptr<Proxy> MakeProxy(ProxyKind kind, ObjectRecord& record, std::vector<Collider*> colliders,
                                      const Pose& pose);
     std::unique_ptr<btCollisionShape> MakeShape(Collider& collider, Vec3 scale, Proxy& proxy);
+    template <class Index>
+    void AddTriangles(btTriangleMesh& mesh, const std::vector<Vec3>& vertices, const std::vector<Index>& indices,
+                      Vec3 scale, const Collider& collider);
     void AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose);
     void NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal);
     bool NothingPlacedNear(const btCollisionShape& shape, Vec3 at, const SceneObject& self, uint64_t since) const;
