@@ -178,7 +178,7 @@ private:
     // cheaper than a sweep. Anything but walkable ground there leaves it to the sweep.
     bool SettleOnNearGround(Path& path) {
         const float reach = settings.skinWidth + kGroundReach;
-        std::vector<MoverQueries::Penetration> found = queries.Penetrations(path.position - kUp * reach);
+        std::vector<MoverQueries::Penetration> found = queries.Penetrations(path.position - kUp * reach, true);
         const MoverQueries::Penetration* support = nullptr;
         float lift = 0;  // how far the lowered capsule must rise to be clear of it all
         for (const auto& p : found) {

@@ -31,8 +31,9 @@ public:
     // The nearest surface the capsule meets moving from `from` to `to`, ignoring
     // surfaces it is moving away from or along.
     virtual std::optional<Hit> Sweep(Vec3 from, Vec3 to) = 0;
-    // Static and kinematic solids the capsule overlaps at `at`.
-    virtual std::vector<Penetration> Penetrations(Vec3 at) = 0;
+    // Static and kinematic solids the capsule overlaps at `at`; with `belowOnly`, only
+    // those touching its lower cap (surfaces facing up).
+    virtual std::vector<Penetration> Penetrations(Vec3 at, bool belowOnly = false) = 0;
     virtual std::optional<Hit> Ray(Vec3 from, Vec3 to) = 0;
 };
 

@@ -45,6 +45,7 @@ constexpr float kMinPenetration = 1e-4f;
 constexpr float kFarthestRay = 1e4f;
 constexpr float kMinSize = 1e-4f;
 constexpr float kMinSkin = 1e-3f;
+constexpr float kVerticalCos = 0.99999f;
 
 bool SameFamily(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
@@ -161,29 +162,42 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     std::vector<MoverQueries::Penetration> found;
 };
 
+// Straight down (or up) only the capsule's lower (or upper) cap can meet anything, so
+// vertical sweeps and tests below use that sphere alone: Bullet has cheaper pair tests
+// for spheres.
 class BulletMoverQueries final : public MoverQueries {
 public:
-    BulletMoverQueries(btCollisionWorld& w, btConvexShape& s, const SceneObject& self, std::optional<Vec3> clear)
-        : world(w), shape(s), owner(self), clearAt(clear) {}
+    BulletMoverQueries(btCollisionWorld& w, btCapsuleShape& s, const SceneObject& self, std::optional<Vec3> clear)
+        : world(w), capsule(s), cap(s.getRadius()), capOffset(s.getHalfHeight()), owner(self), clearAt(clear) {}
 
     std::optional<Hit> Sweep(Vec3 from, Vec3 to) override {
         btVector3 a = ToBullet(from), b = ToBullet(to);
-        SweepCallback found(owner, (b - a).normalized());
-        world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a),
+        btVector3 direction = (b - a).normalized();
+        btConvexShape* shape = &capsule;
+        if (std::abs(direction.y()) > kVerticalCos) {
+            btVector3 shift(0, direction.y() < 0 ? -capOffset : capOffset, 0);
+            a += shift;
+            b += shift;
+            shape = &cap;
+        }
+        SweepCallback found(owner, direction);
+        world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
                               btTransform(btQuaternion::getIdentity(), b), found, 0);
         if (!found.object) return std::nullopt;
         return Hit{found.m_closestHitFraction * Distance(from, to), FromBullet(found.point), FromBullet(found.normal),
                    ProxyOf(found.object)->ColliderAt(found.childIndex)};
     }
 
-    std::vector<Penetration> Penetrations(Vec3 at) override {
+    std::vector<Penetration> Penetrations(Vec3 at, bool belowOnly) override {
         if (clearAt && *clearAt == at) return {};
         btCollisionObject probe;
-        probe.setCollisionShape(&shape);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(at)));
+        probe.setCollisionShape(belowOnly ? static_cast<btCollisionShape*>(&cap) : &capsule);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(at - kUp * (belowOnly ? capOffset : 0))));
         OverlapCallback found(probe, QueryTriggers::Ignore, &owner, false);
         world.contactTest(&probe, found);
-        std::erase_if(found.found, [](const Penetration& p) { return p.depth <= kMinPenetration; });
+        std::erase_if(found.found, [&](const Penetration& p) {
+            return p.depth <= kMinPenetration || (belowOnly && glm::dot(p.normal, kUp) <= 0);
+        });
         return std::move(found.found);
     }
 
@@ -198,7 +212,9 @@ public:
 
 private:
     btCollisionWorld& world;
-    btConvexShape& shape;
+    btCapsuleShape& capsule;
+    btSphereShape cap;
+    float capOffset;  // from the capsule's centre to its caps' centres
     const SceneObject& owner;
     std::optional<Vec3> clearAt;  // known to overlap nothing
 };
