@@ -859,16 +859,17 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
         touched.emplace_back(hit.collider);
     }
 
-    int flags = result.flags;
+    if (result.hits.empty()) return result.flags;
+    std::vector<Link<Component>> listeners = BehavioursOf(mover.Object());
     for (size_t i = 0; i < result.hits.size(); ++i) {
-        for (const Link<Component>& link : BehavioursOf(mover.Object())) {
+        for (const Link<Component>& link : listeners) {
             auto* behaviour = static_cast<Behaviour*>(link.Get());
             if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
             if (!touched[i]) break;
             behaviour->OnMoverHit(result.hits[i]);
         }
     }
-    return flags;
+    return result.flags;
 }
 
 // ------------------------------------------------------------------------------ facade
