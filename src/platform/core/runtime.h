@@ -25,6 +25,14 @@ namespace tq {
 
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
 
+class UiSystem;
+
+// The window's drawable size in pixels: the backend sets it; headless runs keep 1280x720.
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
+
 struct RuntimeConfig {
     std::filesystem::path contentRoot;
     uint64_t seed = 0x7007u;
@@ -103,6 +111,9 @@ public:
     InputState input;
     AudioOutput audio;
     RoutineScheduler& Routines() { return routines; }
+    ScreenSize screen;
+    // Canvases, pointer events, the GUI pass and the UI draw list.
+    UiSystem& Ui() { return *ui; }
 
 private:
     friend class SceneObject;
@@ -148,6 +159,7 @@ private:
     std::vector<Behaviour*> startQueue;
     bool listsDirty = false;
     double physicsAccumulator = 0;
+    std::unique_ptr<UiSystem> ui;
 };
 
 } // namespace tq
