@@ -1,34 +1,28 @@
 #pragma once
 
-#include <map>
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/core/asset.h"
 #include "platform/core/vector_math.h"
+#include "platform/render/draw_list.h"
 
 namespace tq {
 
-// Surface settings read from a content file: a shader name and named properties, as
-//   { "shader": "UI/Default", "properties": { "_StencilComp": 6, "_Color": [1, 1, 1, 1] } }
-// Numbers, colours (lists of 3 or 4 numbers) and texts (texture paths) are kept apart.
-// UI images read the stencil properties "_Stencil" (reference), "_StencilComp"
-// (comparison, 0 disabled ... 8 always), "_StencilOp", "_StencilReadMask",
-// "_StencilWriteMask" and "_ColorMask" (0 draws no colour).
+// Surface settings for renderers, the sky and UI images, read from a small JSON file:
+//   { "color": [1, 0.8, 0.8], "texture": "art/tooth.png", "unlit": false,
+//     "stencil": { "reference": 1, "comparison": 8, "pass": "Replace", "colorWrite": false } }
+// `texture` is a path below the content folder; the renderer decodes it when first drawn.
 class Material : public Asset {
 public:
     std::string Load(const std::filesystem::path& file) override;
+    // Reads the settings from JSON text; `label` names the file in error messages.
+    std::string Parse(std::string_view label, std::string_view text);
 
-    std::string shader;
-    std::map<std::string, float, std::less<>> numbers;
-    std::map<std::string, Color, std::less<>> colors;
-    std::map<std::string, std::string, std::less<>> texts;
-
-    bool HasNumber(std::string_view property) const { return numbers.find(property) != numbers.end(); }
-    float GetFloat(std::string_view property, float fallback = 0) const;
-    int GetInt(std::string_view property, int fallback = 0) const;
-    void SetFloat(std::string_view property, float value) { numbers[std::string(property)] = value; }
-    void SetInt(std::string_view property, int value) { SetFloat(property, static_cast<float>(value)); }
+    Color color{1, 1, 1, 1};
+    std::string texture;
+    bool unlit = false;  // drawn at its own colour, without lights or fog
+    StencilState stencil;
 };
 
 } // namespace tq

@@ -13,54 +13,28 @@ void UiGraphic::Describe(ClassBuilder<UiGraphic>& c) {
     TQ_FIELD(c, material);
 }
 
-namespace {
-
-// Stencil operations as materials number them.
-StencilOp OpFromMaterial(int op) {
-    switch (op) {
-    case 1: return StencilOp::Zero;
-    case 2: return StencilOp::Replace;
-    case 3: return StencilOp::IncrementSaturate;
-    case 4: return StencilOp::DecrementSaturate;
-    default: return StencilOp::Keep;
-    }
-}
-
-uint8_t MaskByte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
-} // namespace
-
 StencilState UiGraphic::StencilFor(const UiPainter::Element& e) const {
     PlainKey key{material.get(), e.maskDepth, e.writesMask, e.showMaskGraphic};
     if (!plainMaterial || !(key == plainKey)) {
         auto made = material ? std::make_shared<Material>(*material) : std::make_shared<Material>();
         // A mask's graphic adds one to the stencil where it draws; what lies inside
-        // `depth` masks draws only where the stencil has reached that depth.
-        auto fill = [&](const char* property, int value) {
-            if (!made->HasNumber(property)) made->SetInt(property, value);
-        };
+        // `depth` masks draws only where the stencil has reached that depth. Settings the
+        // material makes itself (a cut-out's "not equal") are kept.
+        StencilState& s = made->stencil;
         if (e.writesMask) {
-            fill("_Stencil", e.maskDepth);
-            fill("_StencilComp", 3);
-            fill("_StencilOp", 3);
-            fill("_ColorMask", e.showMaskGraphic ? 15 : 0);
+            if (s.reference == 0) s.reference = e.maskDepth;
+            if (s.comparison == 0) s.comparison = 3;
+            if (s.pass == StencilOp::Keep) s.pass = StencilOp::IncrementSaturate;
+            if (!e.showMaskGraphic) s.colorWrite = false;
         } else if (e.maskDepth > 0) {
-            fill("_Stencil", e.maskDepth);
-            fill("_StencilComp", 3);
+            if (s.reference == 0) s.reference = e.maskDepth;
+            if (s.comparison == 0) s.comparison = 3;
         }
         plainMaterial = std::move(made);
         plainKey = key;
     }
     std::shared_ptr<const Material> used = GetMaterialForRendering(plainMaterial);
-    const Material& m = used ? *used : *plainMaterial;
-    StencilState s;
-    s.reference = m.GetInt("_Stencil", 0);
-    s.comparison = std::clamp(m.GetInt("_StencilComp", 0), 0, 8);
-    s.pass = OpFromMaterial(m.GetInt("_StencilOp", 0));
-    s.readMask = MaskByte(m.GetInt("_StencilReadMask", 255));
-    s.writeMask = MaskByte(m.GetInt("_StencilWriteMask", 255));
-    s.colorWrite = m.GetInt("_ColorMask", 15) != 0;
-    return s;
+    return used ? used->stencil : plainMaterial->stencil;
 }
 
 Vec2 UiPainter::PixelScale() const {

@@ -62,9 +62,10 @@ public:
     virtual void Draw(UiPainter& painter) = 0;
 
     // The material this graphic draws with. `plain` is the graphic's material with the
-    // stencil settings of the masks around it filled in (where the material does not set
-    // them itself); a subclass may return a changed copy, such as an image that draws
-    // only outside its mask.
+    // stencil settings of the masks around it filled in where the material leaves them
+    // at their defaults (reference 0, comparison 0, pass Keep); a subclass may return a
+    // changed copy, such as an image whose comparison is 6 (not equal), which draws
+    // everywhere except inside its mask.
     virtual std::shared_ptr<const Material> GetMaterialForRendering(const std::shared_ptr<const Material>& plain) const {
         return plain;
     }
