@@ -154,8 +154,10 @@ std::string AnimationClip::Parse(std::string_view label, std::string_view text) 
                         return at + "a key is [time, value] with a time of at least 0";
                     Key made;
                     made.time = k[0].get<float>();
-                    if (kind->property == Property::Sprite) {
-                        if (!k[1].is_string()) return at + "a sprite key names a picture path";
+                    if (kind->property == Property::Sprite && k[1].is_null()) {
+                        // No picture.
+                    } else if (kind->property == Property::Sprite) {
+                        if (!k[1].is_string()) return at + "a sprite key names a picture path or null";
                         std::string problem;
                         std::shared_ptr<Asset> found;
                         if (store) {
