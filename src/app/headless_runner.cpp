@@ -16,7 +16,12 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
     });
     if (!runtime.LoadSceneNow(options.scene)) return 1;
     auto frames = static_cast<long>(options.seconds / options.frameTime + 0.5);
-    for (long i = 0; i < frames; ++i) runtime.Step(options.frameTime);
+    const int frameMs = static_cast<int>(options.frameTime * 1000);
+    for (long i = 0; i < frames && !runtime.QuitRequested(); ++i) {
+        runtime.Step(options.frameTime);
+        // Frames run faster than real time; while a request is out, give it real time to answer.
+        runtime.http.WaitForActivity(frameMs);
+    }
     out.flush();
     return 0;
 }

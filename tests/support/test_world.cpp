@@ -56,6 +56,12 @@ SceneObject& TestWorld::Create(std::string name, std::string tag) {
 
 std::vector<SceneObject*> TestWorld::Load(std::string_view sceneText) { return runtime.LoadObjectsFromText("fixture", sceneText); }
 
+SceneObject* TestWorld::Find(std::string_view name) const {
+    for (const auto& object : runtime.Objects())
+        if (object->name == name) return object.get();
+    return nullptr;
+}
+
 void TestWorld::Step(int frames) {
     for (int i = 0; i < frames; ++i) runtime.Step(frameTime);
 }

@@ -41,6 +41,7 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     if (pollInput) pollInput(input, time);
     input.BeginFrame(dt);
+    http.Poll();
 
     RunStarts();
     // Presses reach buttons and fields before the frame's behaviours run.
@@ -209,6 +210,15 @@ SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Q
     if (parent) root->transform.SetParent(parent, false);
     root->transform.SetPosition(position);
     root->transform.SetRotation(rotation);
+    Adopt(std::move(clones));
+    return root;
+}
+
+SceneObject* Runtime::InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent) {
+    if (!source.Root()) return nullptr;
+    std::vector<std::unique_ptr<SceneObject>> clones = SceneLoader::Clone(*this, source.objects);
+    SceneObject* root = clones.front().get();
+    if (parent) root->transform.SetParent(parent, false);
     Adopt(std::move(clones));
     return root;
 }

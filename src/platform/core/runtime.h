@@ -20,6 +20,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time_state.h"
 #include "platform/input/input_state.h"
+#include "platform/net/http_client.h"
 
 namespace tq {
 
@@ -58,9 +59,15 @@ public:
     // Polled at the start of each frame to feed the input state.
     std::function<void(InputState&, const TimeState&)> pollInput;
 
+    // Asks the program to end after this frame (the quit button).
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
     // --- objects ----------------------------------------------------------------
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     SceneObject* Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Under `parent` with the template root's own local position, rotation and scale.
+    SceneObject* InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent);
     // Destroys at the end of this frame, after a delay in scaled seconds, or at once.
     void Destroy(SceneObject& object, float delaySeconds = 0);
     void DestroyNow(SceneObject& object);
@@ -110,6 +117,9 @@ public:
     RandomSource random;
     InputState input;
     AudioOutput audio;
+    // One client per runtime, polled at the start of each frame; declared before the
+    // routines so that routines awaiting it are stopped while it still exists.
+    HttpClient http;
     RoutineScheduler& Routines() { return routines; }
     ScreenSize screen;
     // Canvases, pointer events, the GUI pass and the UI draw list.
@@ -159,6 +169,7 @@ private:
     std::vector<Behaviour*> startQueue;
     bool listsDirty = false;
     double physicsAccumulator = 0;
+    bool quitRequested = false;
     std::unique_ptr<UiSystem> ui;
 };
 
