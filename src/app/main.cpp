@@ -7,15 +7,17 @@
 #include "app/dev_profile.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "platform/ui/ui_system.h"
 #include "platform/core/class_info.h"
 #include "results/score_service.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N] [--content DIR]\n"
-           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "       toothquest --check [--content DIR]\n"
+    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N]\n"
+           "                  [--content DIR] [--generated DIR]\n"
+           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR] [--generated DIR]\n"
+           "       toothquest --check [--content DIR] [--generated DIR]\n"
            "       toothquest --classes      lists every class a scene file may name, with its fields\n"
            "  --profile ITEMS      start as if a child had entered a profile, e.g.\n"
            "                       name=มานี,partner=แม่,age=7,gender=1,partnertype=0,stage=3\n"
@@ -35,6 +37,7 @@ bool ParseNumber(std::string_view text, T& out) {
 int main(int argc, char** argv) {
     tq::RunOptions options;
     options.contentRoot = TQ_CONTENT_DIR;
+    options.generatedRoot = TQ_GENERATED_DIR;
     bool headless = false;
     bool check = false;
     bool secondsGiven = false;
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
         }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
+        else if (arg == "--generated") options.generatedRoot = std::string(value());
         else if (arg == "--score-service") {
             if (std::string refused = tq::ScoreService::SetAddress(value()); !refused.empty()) {
                 std::cerr << "toothquest: " << refused << "\n";
@@ -101,13 +105,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (check) return tq::CheckContent(options.contentRoot, std::cout);
+    if (check) return tq::CheckContent(options.contentRoot, options.generatedRoot, std::cout);
     if (options.scene.empty()) {
         Usage(std::cerr);
         return 2;
     }
     if (headless) return tq::RunHeadless(options, std::cout);
     window.run = options;
+    window.buildUi = tq::BuildUiDrawList;
     if (secondsGiven) window.seconds = options.seconds;
     else if (!window.screenshot.empty()) window.seconds = 2.0;
     return tq::RunWindow(window, std::cout, std::cerr);

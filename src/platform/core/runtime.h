@@ -28,9 +28,18 @@ class PhysicsWorld;
 
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
 
+class UiSystem;
+
+// The window's drawable size in pixels: the backend sets it; headless runs keep 1280x720.
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
+
 struct RuntimeConfig {
     std::filesystem::path contentRoot;
     uint64_t seed = 0x7007u;
+    std::filesystem::path generatedRoot{};  // pictures and sounds made at build time
 };
 
 // Owns the active scene and the frame loop; everything runs on one thread.
@@ -117,6 +126,9 @@ public:
     RoutineScheduler& Routines() { return routines; }
     // The collision world, made on first use; stepped in each physics step.
     PhysicsWorld& Physics();
+    ScreenSize screen;
+    // Canvases, pointer events, the GUI pass and the UI draw list.
+    UiSystem& Ui() { return *ui; }
 
 private:
     friend class SceneObject;
@@ -166,6 +178,7 @@ private:
     bool listsDirty = false;
     double physicsAccumulator = 0;
     bool quitRequested = false;
+    std::unique_ptr<UiSystem> ui;
 };
 
 } // namespace tq
