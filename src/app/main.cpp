@@ -7,6 +7,7 @@
 #include "app/dev_profile.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "platform/ui/ui_system.h"
 #include "platform/core/class_info.h"
 #include "results/score_service.h"
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     }
     if (headless) return tq::RunHeadless(options, std::cout);
     window.run = options;
+    window.buildUi = tq::BuildUiDrawList;
     if (secondsGiven) window.seconds = options.seconds;
     else if (!window.screenshot.empty()) window.seconds = 2.0;
     return tq::RunWindow(window, std::cout, std::cerr);

@@ -4,10 +4,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tq {
+
+class AssetStore;
 
 // Something a scene names by path under the content folder: a sound clip, a sprite, a
 // material, an animation clip. Backends read the file when they first need it.
@@ -20,6 +23,11 @@ public:
     std::string path;  // as the scene names it, relative to the content folder
     std::string name;  // the file name without folder and extension
     std::filesystem::path file;
+    // The store that loads this asset, for assets that name other assets (a clip's sprites).
+    AssetStore* store = nullptr;
+    // Set by Load when it reports a problem yet the asset still works, such as a picture
+    // drawn as a placeholder: the store keeps it and the problem is still reported.
+    bool usableDespiteError = false;
 };
 
 // Finds assets by content path. A path names a file under the content folder or, for
@@ -42,6 +50,9 @@ private:
     std::filesystem::path generated;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
 };
+
+// The whole of a content file as text, or nothing when it cannot be read.
+std::optional<std::string> ReadAssetText(const std::filesystem::path& file);
 
 // A path from content must stay inside the content folder.
 bool IsSafeContentPath(std::string_view path);

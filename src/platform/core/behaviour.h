@@ -13,16 +13,18 @@ class Collider;
 struct Collision;
 struct MoverHit;
 class Log;
+class PhysicsWorld;
 class RandomSource;
 struct TimeState;
 
 // Base of all game logic. The runtime calls the lifecycle points below; overrides must
 // stay public so the reflection table can tell which points a class uses.
 //
-// Frame order: input and HTTP transfers; start for new behaviours; physics steps (each:
-// FixedUpdate, routines waiting for a physics step, simulation, trigger and collision
-// callbacks); start for behaviours created meanwhile; Update; routines due this frame;
-// LateUpdate; render and OnGui; end of frame (queued destroys, then a requested scene load).
+// Frame order: input and HTTP transfers; start for new behaviours; UI events (presses,
+// drags, typing, bound operations); physics steps (each: FixedUpdate, routines waiting
+// for a physics step, simulation, trigger and collision callbacks); start for behaviours
+// created meanwhile; Update; routines due this frame; LateUpdate (animators among them);
+// render and OnGui; end of frame (queued destroys, then a requested scene load).
 class Behaviour : public Component {
     TQ_CLASS(Behaviour, Component)
 public:
@@ -52,6 +54,7 @@ public:
     const TimeState& Time() const;
     void LogLine(std::string line) const;
     RandomSource& Random() const;
+    PhysicsWorld& Physics() const;
 
 private:
     friend class Runtime;

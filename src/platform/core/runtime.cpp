@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/scene_loader.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/ui_system.h"
 
 namespace tq {
 
@@ -17,7 +19,8 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
       classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})),
-      assets(config.contentRoot, config.generatedRoot) {}
+      assets(config.contentRoot, config.generatedRoot),
+      ui(std::make_unique<UiSystem>(*this)) {}
 
 Runtime::~Runtime() {
     routines.StopAll();
@@ -43,6 +46,8 @@ void Runtime::Step(float unscaledDeltaTime) {
     http.Poll();
 
     RunStarts();
+    // Presses reach buttons and fields before the frame's behaviours run.
+    ui->ProcessInput();
     physicsAccumulator += time.deltaTime;
     while (physicsAccumulator + 1e-9 >= time.fixedDeltaTime && time.fixedDeltaTime > 0) {
         physicsAccumulator -= time.fixedDeltaTime;
@@ -61,6 +66,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     }
 
     if (render) render();
+    ui->BeginGuiPass();
     for (size_t i = 0, n = guiList.size(); i < n; ++i) {
         Behaviour* b = guiList[i];
         if (b->started && b->enabled && b->objectActive) b->OnGui();
@@ -99,6 +105,7 @@ void Runtime::RunPhysicsStep() {
         if (b->started && b->enabled && b->objectActive) b->FixedUpdate();
     }
     routines.ResumePhysicsWaits();
+    if (physics) physics->Simulate(time.fixedDeltaTime);
     if (simulatePhysics) simulatePhysics(time.fixedDeltaTime);
     time.deltaTime = frameDelta;
 }
@@ -165,6 +172,8 @@ void Runtime::MakeLive(const std::vector<SceneObject*>& created) {
 }
 
 void Runtime::Awaken(SceneObject& object) {
+    // Colliders join the physics world before any Awake runs, so Awake can query them.
+    SetInScene(object, true);
     // Awake may add components; index so the list can grow underneath.
     for (size_t i = 0; i < object.components.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(object.components[i].get());
@@ -192,6 +201,7 @@ void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
         Awaken(object);
         return;
     }
+    SetInScene(object, false);
     for (auto& c : object.components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             b->objectActive = false;
@@ -238,8 +248,25 @@ void Runtime::DestroyNow(SceneObject& object) {
     objects.swap(kept);
 }
 
+void Runtime::SetInScene(SceneObject& object, bool inScene) {
+    // Entering may add components; index so the list can grow underneath.
+    for (size_t i = 0; i < object.components.size(); ++i) {
+        Component& c = *object.components[i];
+        if (c.inScene == inScene) continue;
+        c.inScene = inScene;
+        if (inScene) c.OnEnterScene();
+        else c.OnLeaveScene();
+    }
+}
+
+PhysicsWorld& Runtime::Physics() {
+    if (!physics) physics = std::make_unique<PhysicsWorld>(*this);
+    return *physics;
+}
+
 void Runtime::MarkDestroyed(SceneObject& object) {
     for (Transform* child : object.transform.Children()) MarkDestroyed(child->Object());
+    SetInScene(object, false);
     object.destroyed = true;
     object.activeInHierarchy = false;
     object.anchor->alive = false;

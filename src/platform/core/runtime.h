@@ -24,7 +24,17 @@
 
 namespace tq {
 
+class PhysicsWorld;
+
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
+
+class UiSystem;
+
+// The window's drawable size in pixels: the backend sets it; headless runs keep 1280x720.
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
 
 struct RuntimeConfig {
     std::filesystem::path contentRoot;
@@ -114,6 +124,11 @@ public:
     // routines so that routines awaiting it are stopped while it still exists.
     HttpClient http;
     RoutineScheduler& Routines() { return routines; }
+    // The collision world, made on first use; stepped in each physics step.
+    PhysicsWorld& Physics();
+    ScreenSize screen;
+    // Canvases, pointer events, the GUI pass and the UI draw list.
+    UiSystem& Ui() { return *ui; }
 
 private:
     friend class SceneObject;
@@ -125,6 +140,7 @@ private:
     void Awaken(SceneObject& object);
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnActiveChanged(SceneObject& object, bool nowActive);
+    void SetInScene(SceneObject& object, bool inScene);
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
 
@@ -138,6 +154,8 @@ private:
     TimeState time;
     RoutineScheduler routines{time};
     AssetStore assets;
+    // Declared before the objects so that it outlives their colliders.
+    std::unique_ptr<PhysicsWorld> physics;
     std::map<std::string, std::shared_ptr<ObjectTemplate>, std::less<>> templates;
     std::vector<std::string> templatesLoading;
 
@@ -160,6 +178,7 @@ private:
     bool listsDirty = false;
     double physicsAccumulator = 0;
     bool quitRequested = false;
+    std::unique_ptr<UiSystem> ui;
 };
 
 } // namespace tq
