@@ -86,6 +86,6 @@ TEST(HeadlessRunner, ListsClassesWithFieldsDefaultsAndOperations) {
     Output out = RunGame("--classes");
     ASSERT_EQ(out.status, 0) << out.text;
     for (const char* expected : {"EventSetting (Behaviour)\n  enabled: bool = true\n  type: one of Dialogue=0",
-                                 "  floatVar: float = 2.0\n", "  GoToEvent(int)\n", "TextLabel (Component)\n"})
+                                 "  floatVar: float = 2.0\n", "  GoToEvent(int)\n", "TextLabel (UiGraphic)\n"})
         EXPECT_NE(out.text.find(expected), std::string::npos) << expected;
 }

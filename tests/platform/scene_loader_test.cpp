@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "stay inside the content folder"},
         BadContent{"component without a class", R"({ "type": 3 })",
                    "fixture: object 'door': component #0: expected an object with a \"class\" name"},
-        BadContent{"enabled on a plain component", R"({ "class": "TextLabel", "enabled": false })",
-                   "fixture: object 'door': component TextLabel: field 'enabled': no such field"}),
+        BadContent{"enabled on a plain component", R"({ "class": "SoundPlayer", "enabled": false })",
+                   "fixture: object 'door': component SoundPlayer: field 'enabled': no such field"}),
     [](const ::testing::TestParamInfo<BadContent>& param) {
         std::string name;
         for (const char* p = param.param.what; *p; ++p)

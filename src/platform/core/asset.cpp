@@ -28,8 +28,9 @@ std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::functi
     asset->path = std::string(path);
     asset->file = root / asset->path;
     asset->name = asset->file.stem().string();
+    asset->store = this;
     error = asset->Load(asset->file);
-    if (!error.empty()) return nullptr;
+    if (!error.empty() && !asset->usableDespiteError) return nullptr;
     cache.emplace(asset->path, asset);
     return asset;
 }

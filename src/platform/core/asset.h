@@ -9,6 +9,8 @@
 
 namespace tq {
 
+class AssetStore;
+
 // Something a scene names by path under the content folder: a sound clip, a sprite, a
 // material, an animation clip. Backends read the file when they first need it.
 class Asset {
@@ -20,6 +22,11 @@ public:
     std::string path;  // as the scene names it, relative to the content folder
     std::string name;  // the file name without folder and extension
     std::filesystem::path file;
+    // The store that loads this asset, for assets that name other assets (a clip's sprites).
+    AssetStore* store = nullptr;
+    // Set by Load when it reports a problem yet the asset still works, such as a picture
+    // drawn as a placeholder: the store keeps it and the problem is still reported.
+    bool usableDespiteError = false;
 };
 
 class AssetStore {

@@ -74,7 +74,8 @@ constexpr ArgKind ArgKindOf() {
     else if constexpr (std::is_same_v<Plain, float>) return ArgKind::Float;
     else if constexpr (std::is_same_v<Plain, bool>) return ArgKind::Bool;
     else if constexpr (std::is_same_v<Plain, std::string>) return ArgKind::String;
-    else static_assert(sizeof(A) == 0, "an operation takes no argument or one int, float, bool or string");
+    else if constexpr (std::is_same_v<Plain, SceneObject*>) return ArgKind::Object;
+    else static_assert(sizeof(A) == 0, "an operation takes no argument or one int, float, bool, string or SceneObject*");
 }
 
 template <class T, class R, class Call>

@@ -14,6 +14,7 @@ std::string_view ArgKindName(ArgKind kind) {
     case ArgKind::Float: return "float";
     case ArgKind::String: return "text";
     case ArgKind::Bool: return "bool";
+    case ArgKind::Object: return "object";
     }
     return "?";
 }

@@ -49,8 +49,9 @@ struct EnumName {
     const char* name;
 };
 
-enum class ArgKind { None, Int, Float, String, Bool };
-using OperationArg = std::variant<std::monostate, int, float, std::string, bool>;
+// Object arguments come from UI bindings and animation events; a destroyed object arrives as null.
+enum class ArgKind { None, Int, Float, String, Bool, Object };
+using OperationArg = std::variant<std::monostate, int, float, std::string, bool, SceneObject*>;
 
 class FieldInfo {
 public:

@@ -101,11 +101,12 @@ std::string ReadField(const Json& j, std::shared_ptr<A>& out, FieldReader& reade
     const std::string path = j.get<std::string>();
     std::string error;
     auto asset = reader.FindAsset(path, [] { return std::make_shared<A>(); }, error);
-    if (!error.empty()) return error;
+    if (!asset) return error;
     auto typed = std::dynamic_pointer_cast<A>(asset);
     if (!typed) return "'" + path + "' is already loaded as another kind of asset";
+    // A usable asset may still come with a problem to report (a placeholder picture).
     out = std::move(typed);
-    return {};
+    return error;
 }
 
 template <class T>

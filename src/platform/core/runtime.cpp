@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/scene_loader.h"
+#include "platform/ui/ui_system.h"
 
 namespace tq {
 
@@ -16,7 +17,8 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
-      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})), assets(config.contentRoot) {}
+      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})), assets(config.contentRoot),
+      ui(std::make_unique<UiSystem>(*this)) {}
 
 Runtime::~Runtime() {
     routines.StopAll();
@@ -42,6 +44,8 @@ void Runtime::Step(float unscaledDeltaTime) {
     http.Poll();
 
     RunStarts();
+    // Presses reach buttons and fields before the frame's behaviours run.
+    ui->ProcessInput();
     physicsAccumulator += time.deltaTime;
     while (physicsAccumulator + 1e-9 >= time.fixedDeltaTime && time.fixedDeltaTime > 0) {
         physicsAccumulator -= time.fixedDeltaTime;
@@ -60,6 +64,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     }
 
     if (render) render();
+    ui->BeginGuiPass();
     for (size_t i = 0, n = guiList.size(); i < n; ++i) {
         Behaviour* b = guiList[i];
         if (b->started && b->enabled && b->objectActive) b->OnGui();

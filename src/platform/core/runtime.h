@@ -26,6 +26,14 @@ namespace tq {
 
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
 
+class UiSystem;
+
+// The window's drawable size in pixels: the backend sets it; headless runs keep 1280x720.
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
+
 struct RuntimeConfig {
     std::filesystem::path contentRoot;
     uint64_t seed = 0x7007u;
@@ -113,6 +121,9 @@ public:
     // routines so that routines awaiting it are stopped while it still exists.
     HttpClient http;
     RoutineScheduler& Routines() { return routines; }
+    ScreenSize screen;
+    // Canvases, pointer events, the GUI pass and the UI draw list.
+    UiSystem& Ui() { return *ui; }
 
 private:
     friend class SceneObject;
@@ -159,6 +170,7 @@ private:
     bool listsDirty = false;
     double physicsAccumulator = 0;
     bool quitRequested = false;
+    std::unique_ptr<UiSystem> ui;
 };
 
 } // namespace tq
