@@ -5,13 +5,15 @@
 #include <string_view>
 
 #include "app/headless_runner.h"
+#include "app/window_runner.h"
 #include "platform/core/class_info.h"
 #include "results/score_service.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
+    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N] [--content DIR]\n"
+           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
            "                  [--score-service URL]\n"
            "       toothquest --check [--content DIR]\n"
            "       toothquest --classes      lists every class a scene file may name, with its fields\n"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     options.contentRoot = TQ_CONTENT_DIR;
     bool headless = false;
     bool check = false;
+    bool secondsGiven = false;
+    tq::WindowOptions window;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> std::string_view {
@@ -60,6 +64,18 @@ int main(int argc, char** argv) {
                 std::cerr << "toothquest: --seconds takes a number of seconds\n";
                 return 2;
             }
+            secondsGiven = true;
+        } else if (arg == "--screenshot") {
+            window.screenshot = std::string(value());
+        } else if (arg == "--size") {
+            std::string_view size = value();
+            size_t x = size.find('x');
+            if (x == std::string_view::npos || !ParseNumber(size.substr(0, x), window.width) ||
+                !ParseNumber(size.substr(x + 1), window.height) || window.width < 16 || window.height < 16 ||
+                window.width > 8192 || window.height > 8192) {
+                std::cerr << "toothquest: --size takes WIDTHxHEIGHT, e.g. 1280x720\n";
+                return 2;
+            }
         } else if (arg == "--seed") {
             if (!ParseNumber(value(), options.seed)) {
                 std::cerr << "toothquest: --seed takes a whole number\n";
@@ -75,10 +91,13 @@ int main(int argc, char** argv) {
         }
     }
     if (check) return tq::CheckContent(options.contentRoot, std::cout);
-    if (!headless || options.scene.empty()) {
-        // The window build arrives with the SDL backend; until then only headless runs.
+    if (options.scene.empty()) {
         Usage(std::cerr);
         return 2;
     }
-    return tq::RunHeadless(options, std::cout);
+    if (headless) return tq::RunHeadless(options, std::cout);
+    window.run = options;
+    if (secondsGiven) window.seconds = options.seconds;
+    else if (!window.screenshot.empty()) window.seconds = 2.0;
+    return tq::RunWindow(window, std::cout, std::cerr);
 }

@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/run_command.h"
 
 namespace {
 
-struct Output {
-    int status;
-    std::string text;
-};
+using Output = tq::CommandOutput;
 
-Output RunGame(const std::string& args) {
-    std::string command = std::string(TQ_TOOTHQUEST_BIN) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Output out{-1, {}};
-    if (!pipe) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) out.text += buffer.data();
-    int raw = pclose(pipe);
-    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
+Output RunGame(const std::string& args) { return tq::RunCommand(std::string(TQ_TOOTHQUEST_BIN) + " " + args); }
 
 TEST(HeadlessRunner, PlaysTheSampleSceneAndPrintsItsLines) {
     Output out = RunGame("--headless --scene EventDemo --seconds 5 --seed 3");

@@ -17,18 +17,18 @@ void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
 void SoundPlayer::Play() {
     if (!clip) return;
     playing = true;
-    World().audio.Send({SoundAction::Play, Object().name, clip->path, loop, volume});
+    World().audio.Send({SoundAction::Play, Object().name, clip->path, loop, volume, Id()});
 }
 
 void SoundPlayer::Stop() {
     if (!playing) return;
     playing = false;
-    World().audio.Send({SoundAction::Stop, Object().name, {}, false, volume});
+    World().audio.Send({SoundAction::Stop, Object().name, {}, false, volume, Id()});
 }
 
 void SoundPlayer::PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale) {
     if (!oneShot) return;
-    World().audio.Send({SoundAction::OneShot, Object().name, oneShot->path, false, volume * volumeScale});
+    World().audio.Send({SoundAction::OneShot, Object().name, oneShot->path, false, volume * volumeScale, Id()});
 }
 
 } // namespace tq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +25,7 @@ public:
     bool IsPlaying() const { return playing; }
 
 private:
+    uint64_t Id() const { return reinterpret_cast<uintptr_t>(this); }
     bool playing = false;
 };
 
