@@ -14,8 +14,8 @@ namespace {
 void Usage(std::ostream& out) {
     out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N] [--content DIR]\n"
            "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "                  [--score-service URL]\n"
-           "       toothquest --check [--content DIR]\n"
+           "                  [--generated DIR] [--score-service URL]\n"
+           "       toothquest --check [--content DIR] [--generated DIR]\n"
            "       toothquest --classes      lists every class a scene file may name, with its fields\n"
            "  --score-service URL  where the ending sends results (default "
         << tq::ScoreService::kDefaultAddress << "); https, or http on loopback only\n";
@@ -32,6 +32,7 @@ bool ParseNumber(std::string_view text, T& out) {
 int main(int argc, char** argv) {
     tq::RunOptions options;
     options.contentRoot = TQ_CONTENT_DIR;
+    options.generatedRoot = TQ_GENERATED_DIR;
     bool headless = false;
     bool check = false;
     bool secondsGiven = false;
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        else if (arg == "--generated") options.generatedRoot = std::string(value());
         else if (arg == "--seconds") {
             if (!ParseNumber(value(), options.seconds) || options.seconds < 0) {
                 std::cerr << "toothquest: --seconds takes a number of seconds\n";
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (check) return tq::CheckContent(options.contentRoot, std::cout);
+    if (check) return tq::CheckContent(options.contentRoot, options.generatedRoot, std::cout);
     if (options.scene.empty()) {
         Usage(std::cerr);
         return 2;

@@ -31,7 +31,7 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         err << "toothquest: cannot open a window: " << reason << "; run under xvfb-run or use --headless\n";
         return 3;
     }
-    Runtime runtime(RuntimeConfig{options.run.contentRoot, options.run.seed});
+    Runtime runtime(RuntimeConfig{options.run.contentRoot, options.run.seed, options.run.generatedRoot});
     runtime.log.SetEcho([&](const std::string& line) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);

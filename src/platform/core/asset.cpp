@@ -17,6 +17,17 @@ bool IsSafeContentPath(std::string_view path) {
     return true;
 }
 
+std::filesystem::path AssetStore::Locate(std::string_view path) const {
+    if (!IsSafeContentPath(path)) return {};
+    std::filesystem::path file = root / std::filesystem::path(std::string(path));
+    std::error_code ec;
+    if (!generated.empty() && !std::filesystem::exists(file, ec)) {
+        std::filesystem::path made = generated / std::filesystem::path(std::string(path));
+        if (std::filesystem::exists(made, ec)) return made;
+    }
+    return file;
+}
+
 std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
                                         std::string& error) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
@@ -26,7 +37,7 @@ std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::functi
     }
     std::shared_ptr<Asset> asset = make();
     asset->path = std::string(path);
-    asset->file = root / asset->path;
+    asset->file = Locate(path);
     asset->name = asset->file.stem().string();
     asset->store = this;
     error = asset->Load(asset->file);
