@@ -22,25 +22,6 @@ char32_t DecodeUtf8(std::string_view text, size_t at, size_t* length) {
     return done(cp, n);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    auto put = [&](unsigned v) { out.push_back(static_cast<char>(v)); };
-    if (cp < 0x80) {
-        put(cp);
-    } else if (cp < 0x800) {
-        put(0xC0 | (cp >> 6));
-        put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | (cp >> 12));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    } else {
-        put(0xF0 | (cp >> 18));
-        put(0x80 | ((cp >> 12) & 0x3F));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    }
-}
-
 size_t NextCodePoint(std::string_view text, size_t at) {
     if (at >= text.size()) return text.size();
     size_t length = 1;
@@ -66,7 +47,7 @@ size_t CountCodePoints(std::string_view text) {
     return count;
 }
 
-std::string_view TruncateCodePoints(std::string_view text, size_t count) {
+std::string_view FirstCodePoints(std::string_view text, size_t count) {
     size_t at = 0;
     for (size_t i = 0; i < count && at < text.size(); ++i) at = NextCodePoint(text, at);
     return text.substr(0, at);

@@ -11,13 +11,14 @@ namespace tq {
 
 // The code point starting at `at`, and its length in bytes (U+FFFD for a broken byte).
 char32_t DecodeUtf8(std::string_view text, size_t at, size_t* length = nullptr);
+// Defined with the text engine (platform/text/utf8.cpp).
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 size_t NextCodePoint(std::string_view text, size_t at);
 size_t PreviousCodePoint(std::string_view text, size_t at);
 size_t CountCodePoints(std::string_view text);
 // The first `count` code points.
-std::string_view TruncateCodePoints(std::string_view text, size_t count);
+std::string_view FirstCodePoints(std::string_view text, size_t count);
 
 // Marks that belong to the letter before them (Thai vowels above and below, tone marks,
 // combining accents, joiners, variation selectors, skin tones): the caret never stops
