@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/dev_profile.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
 #include "platform/core/class_info.h"
@@ -17,6 +18,9 @@ void Usage(std::ostream& out) {
            "                  [--generated DIR] [--score-service URL]\n"
            "       toothquest --check [--content DIR] [--generated DIR]\n"
            "       toothquest --classes      lists every class a scene file may name, with its fields\n"
+           "  --profile ITEMS      start as if a child had entered a profile, e.g.\n"
+           "                       name=มานี,partner=แม่,age=7,gender=1,partnertype=0,stage=3\n"
+           "  --scores LIST        stage scores of games 1 to 7, e.g. 60,150,30,40,50,60,70\n"
            "  --score-service URL  where the ending sends results (default "
         << tq::ScoreService::kDefaultAddress << "); https, or http on loopback only\n";
 }
@@ -61,6 +65,14 @@ int main(int argc, char** argv) {
             }
         }
         else if (arg == "--generated") options.generatedRoot = std::string(value());
+        else if (arg == "--profile" || arg == "--scores") {
+            std::string_view items = value();
+            std::string refused = arg == "--profile" ? tq::ApplyDevProfile(items) : tq::ApplyDevScores(items);
+            if (!refused.empty()) {
+                std::cerr << "toothquest: " << refused << "\n";
+                return 2;
+            }
+        }
         else if (arg == "--seconds") {
             if (!ParseNumber(value(), options.seconds) || options.seconds < 0) {
                 std::cerr << "toothquest: --seconds takes a number of seconds\n";
