@@ -190,14 +190,63 @@ TEST(EventChain, AnUnknownKindDoesNothingAndStays) {
     EXPECT_EQ(world.LogText(), "");
 }
 
-TEST(EventChain, KindsNotYetBuiltAnnounceThemselvesAndHandOn) {
-    TestWorld world;
-    Chain chain = MakeChain(world, "c", SC::None, {Kind(0), Kind(27), SetFlag(0, true)});
-    world.Step();
-    chain.activator->ActivateEvent();
-    EXPECT_TRUE(Flag(0));
-    EXPECT_EQ(world.LogLines(), (std::vector<std::string>{"Event step kind Dialogue is not available yet; handing on",
-                                                          "Event step kind ScreenShake is not available yet; handing on"}));
+TEST(EventChain, EveryKindWithItsLinksMissingSaysSoAndHandsOn) {
+    using Lines = std::vector<std::string>;
+    const std::string target = "You didn't assign Target yet";
+    struct Case {
+        ParametersType type;
+        Lines lines;
+        StepSetup extra = [](EventSetting&) {};
+    };
+    const Case cases[] = {
+        {ParametersType::Dialogue, {"You didn't Text source yet"}},
+        {ParametersType::SpawnPrefab, {"You didn't assign Prefab yet"}},
+        {ParametersType::SpawnPrefabAtObject, {"You didn't assign Prefab yet"}},
+        {ParametersType::MoveObject, {target}},
+        {ParametersType::MoveObjectTowards, {target, "You didn't assign Destination Object at Target yet"}},
+        {ParametersType::EnableObject, {target}},
+        {ParametersType::DisableObject, {target}},
+        {ParametersType::DeleteObject, {target}},
+        {ParametersType::PlayLegacyAnimation, {target}},
+        {ParametersType::PlayMecanimAnimation, {target}},
+        {ParametersType::PlayBGM, {"No Audio Source"}},
+        {ParametersType::PlayOneShotAudio, {"No Audio Source"}},
+        {ParametersType::ChangeScene, {"No Player in the scene"}},
+        {ParametersType::SetObjectLocation, {target}},
+        {ParametersType::SetObjectRotation, {target}},
+        {ParametersType::SetObjectAtObjectPosition, {target, target}},
+        {ParametersType::LookAtTarget, {target, "You didn't assign Look At Object at Target yet"}},
+        {ParametersType::StopMovingAndLooking, {target}},
+        {ParametersType::AmbientEditor, {}},
+        {ParametersType::LightEditor, {"No Light Source"}},
+        {ParametersType::FadeImage, {"You didn't assign Image"}},
+        {ParametersType::MoveImage, {"You didn't assign Image source yet"}},
+        {ParametersType::ScreenShake, {"ScreenShake step on 'c' found no main camera; nothing shakes"}},
+        // With the player asked for and none in the scene.
+        {ParametersType::DisableObject, {"No Player in the scene"}, [](EventSetting& s) { s.targetIsPlayer = true; }},
+        {ParametersType::MoveObjectTowards, {"You didn't assign Destination Object at Target yet"},
+         [](EventSetting& s) {
+             s.target = Link<SceneObject>(&s.Object());
+             s.boolVar5 = true;
+         }},
+        {ParametersType::LookAtTarget, {"No Player in the scene"},
+         [](EventSetting& s) {
+             s.target = Link<SceneObject>(&s.Object());
+             s.boolVar3 = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        auto kind = [&](EventSetting& s) {
+            s.type = c.type;
+            c.extra(s);
+        };
+        Chain chain = MakeChain(world, "c", SC::None, {kind, SetFlag(0, true)});
+        world.Step();
+        chain.activator->ActivateEvent();
+        EXPECT_TRUE(Flag(0)) << KindName(c.type) << " did not hand on";
+        EXPECT_EQ(world.LogLines(), c.lines) << KindName(c.type);
+    }
 }
 
 TEST(EventChain, AWaitingStepIsNotCancelledByEndEvent) {
