@@ -8,6 +8,8 @@
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
 #include "platform/core/class_info.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui_system.h"
 #include "results/score_service.h"
 
 namespace {
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     }
     if (headless) return tq::RunHeadless(options, std::cout);
     window.run = options;
+    window.buildUi = [](tq::Runtime& runtime, tq::UiDrawList& list) { tq::BuildUiDrawList(runtime, list); };
     if (secondsGiven) window.seconds = options.seconds;
     else if (!window.screenshot.empty()) window.seconds = 2.0;
     return tq::RunWindow(window, std::cout, std::cerr);

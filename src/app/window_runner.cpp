@@ -50,11 +50,11 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         return 3;
     }
     GlRenderer renderer;
-    if (std::string error = renderer.Init(window->IsGles(), options.run.contentRoot, report); !error.empty()) {
+    if (std::string error = renderer.Init(window->IsGles(), options.run.contentRoot, report, options.run.generatedRoot); !error.empty()) {
         err << "toothquest: cannot draw: " << error << "\n";
         return 3;
     }
-    SdlAudio audio(options.run.contentRoot, report);
+    SdlAudio audio(options.run.contentRoot, report, options.run.generatedRoot);
     runtime.audio.backend = [&](const SoundEvent& e) { audio.Handle(e); };
 
     SdlInput input(*window);

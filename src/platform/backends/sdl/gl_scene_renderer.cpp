@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/backends/sdl/sdl_image_file.h"
+#include "platform/core/asset.h"
 #include "platform/render/ui_atlas.h"
 
 namespace tq {
@@ -142,8 +143,9 @@ GLuint MakeTexture(const ImageData& image, bool mipmaps) {
 
 } // namespace
 
-std::string GlSceneRenderer::Init(bool gles, std::filesystem::path contentRoot) {
+std::string GlSceneRenderer::Init(bool gles, std::filesystem::path contentRoot, std::filesystem::path generatedRoot) {
     root = std::move(contentRoot);
+    generated = std::move(generatedRoot);
     for (auto [program, vs, fs, name] : {std::tuple{&lit, kLitVertex, kLitFragment, "mesh"},
                                          std::tuple{&sky, kSkyVertex, kSkyFragment, "sky"},
                                          std::tuple{&trail, kTrailVertex, kTrailFragment, "trail"}}) {
@@ -239,7 +241,7 @@ GLuint GlSceneRenderer::TextureFor(const std::string& path) {
     auto it = textures.find(path);
     if (it != textures.end()) return it->second;
     ImageData image;
-    std::string error = IsSafeContentPath(path) ? LoadImageFile(root / path, image)
+    std::string error = IsSafeContentPath(path) ? LoadImageFile(AssetStore(root, generated).Locate(path), image)
                                                 : std::string("the path leaves the content folder");
     GLuint id = placeholder;
     if (error.empty()) id = MakeTexture(image, true);

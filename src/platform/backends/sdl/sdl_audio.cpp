@@ -1,5 +1,7 @@
 #include "platform/backends/sdl/sdl_audio.h"
 
+#include "platform/core/asset.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
@@ -56,8 +58,9 @@ int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0
 
 } // namespace
 
-SdlAudio::SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> reportFn)
-    : root(std::move(contentRoot)), report(std::move(reportFn)) {
+SdlAudio::SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> reportFn,
+                   std::filesystem::path generatedRoot)
+    : root(std::move(contentRoot)), generated(std::move(generatedRoot)), report(std::move(reportFn)) {
     std::string error;
     const char* driver = SDL_getenv("SDL_AUDIODRIVER");
     silent = driver && std::string(driver) == "dummy";
@@ -90,7 +93,7 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::string& path) {
     if (it != chunks.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (IsSafeContentPath(path)) {
-        chunk = Mix_LoadWAV((root / path).string().c_str());
+        chunk = Mix_LoadWAV(AssetStore(root, generated).Locate(path).string().c_str());
         if (!chunk && report) report("sound '" + path + "' cannot be played: " + Mix_GetError());
     }
     chunks.emplace(path, chunk);

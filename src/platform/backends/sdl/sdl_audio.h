@@ -17,7 +17,9 @@ namespace tq {
 // used, so the game runs the same.
 class SdlAudio {
 public:
-    SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> report);
+    // Sounds are looked up under the content folder, then under the generated one.
+    SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> report,
+             std::filesystem::path generatedRoot = {});
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -34,6 +36,7 @@ private:
     Mix_Chunk* ChunkFor(const std::string& path);
 
     std::filesystem::path root;
+    std::filesystem::path generated;
     std::function<void(const std::string&)> report;
     bool open = false;
     bool silent = false;
