@@ -116,6 +116,32 @@ TEST(MovingLookingEvent, TurningSkipsAZeroDirectionAndKeepsUprightWhenLocked) {
     EXPECT_LT(forward.x, -0.99f);
 }
 
+TEST(MovingLookingEvent, ADestroyedDestinationLeavesTheLastPointAndADestroyedTargetIsUnset) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    Mover m = MakeMover(world, {0, 0, 0});
+    SceneObject& ball = world.Create("ball");
+    ball.transform.localPosition = {0, 0, 4};
+    m.driver->destinationObject = Link<SceneObject>(&ball);
+    m.driver->moveSpeed = 5;
+    m.driver->onMoving = true;
+    world.Step();
+    world.runtime.Destroy(ball);
+    world.Step(11);
+    EXPECT_EQ(m.object->transform.Position(), Vec3(0, 0, 4));
+
+    // A step whose target died reads it as unset: one line, and the chain goes on.
+    Chain chain = MakeChain(world, "c", SC::None, {[&](EventSetting& s) {
+                                                       s.type = ParametersType::DeleteObject;
+                                                       s.target = Link<SceneObject>(m.object);
+                                                   },
+                                                   SetFlag(0, true)});
+    world.runtime.Destroy(*m.object);
+    world.Step();
+    chain.activator->ActivateEvent();
+    EXPECT_TRUE(Flag(0));
+    EXPECT_EQ(world.LogLines(), std::vector<std::string>{"You didn't assign Target yet"});
+}
+
 SceneObject& AddBox(TestWorld& world, Vec3 position, Vec3 size) {
     SceneObject& box = world.Create("wall");
     box.transform.localPosition = position;
