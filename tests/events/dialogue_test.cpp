@@ -75,7 +75,8 @@ TEST(Dialogue, OpensTheBoxAndTypesLetterByLetterOnUnscaledTime) {
     world.runtime.SetTimeScale(0);
     chain.activator->ActivateEvent();
     EXPECT_FALSE(Flag(0)) << "a dialogue waits for the reader";
-    for (SceneObject* o : {&b.box->Object(), &b.name->Object(), &b.left->Object(), &b.right->Object(), &b.text->Object()})
+    for (SceneObject* o :
+         {&b.box->Object(), &b.name->Object(), &b.left->Object(), &b.right->Object(), &b.text->Object()})
         EXPECT_TRUE(o->ActiveSelf()) << o->name;
     EXPECT_EQ(b.name->text, "ฟันดี");
     EXPECT_EQ(b.left->color, (Color{1, 0.5f, 0.5f, 1}));
@@ -99,7 +100,8 @@ TEST(Dialogue, OpensTheBoxAndTypesLetterByLetterOnUnscaledTime) {
 
     Press(world, "return");
     EXPECT_TRUE(Flag(0)) << "the press after typing closes the box and the chain goes on in that frame";
-    for (SceneObject* o : {&b.box->Object(), &b.name->Object(), &b.left->Object(), &b.right->Object(), &b.text->Object()})
+    for (SceneObject* o :
+         {&b.box->Object(), &b.name->Object(), &b.left->Object(), &b.right->Object(), &b.text->Object()})
         EXPECT_FALSE(o->ActiveSelf()) << o->name;
 }
 
@@ -198,11 +200,12 @@ TEST(Dialogue, TwoDialoguesOnOneLabelAndTheClosingPressDoesNotRushTheNext) {
 TEST(Dialogue, WithoutATextLabelItSaysSoAndTheChainGoesOn) {
     TestWorld world;
     Box b = MakeBox(world);
-    Chain chain = MakeChain(world, "c", SC::None, {[&](EventSetting& s) {
-                                                       Say(b, "หาย")(s);
-                                                       s.showText = Link<TextLabel>();
-                                                   },
-                                                   SetFlag(0, true)},
+    Chain chain = MakeChain(world, "c", SC::None,
+                            {[&](EventSetting& s) {
+                                 Say(b, "หาย")(s);
+                                 s.showText = Link<TextLabel>();
+                             },
+                             SetFlag(0, true)},
                             /*freeze=*/true);
     world.Step();
     chain.activator->ActivateEvent();

@@ -84,8 +84,8 @@ TEST(EventTour, PlaysToItsEndHeadlessAndASecondVisitTakesTheOtherBranch) {
     std::vector<std::string> traces = TraceLines(world);
     ASSERT_GE(traces.size(), 3u) << world.LogText();
     std::multiset<std::string> atStart(traces.begin(), traces.begin() + 3);
-    EXPECT_EQ(atStart, (std::multiset<std::string>{"tour; flag 21 = true; variable 20 = 1", "trophy",
-                                                   "gift; flag 21 = true"}));
+    EXPECT_EQ(atStart,
+              (std::multiset<std::string>{"tour; flag 21 = true; variable 20 = 1", "trophy", "gift; flag 21 = true"}));
     EXPECT_NE(world.Find("TourTrophy"), nullptr);
     EXPECT_TRUE(world.Find("Flowers")->ActiveSelf());
 }

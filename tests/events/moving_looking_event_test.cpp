@@ -81,7 +81,8 @@ TEST(MovingLookingEvent, FollowingWithoutStopResumesOnceAndRepeatsTheMessage) {
     m.driver->moveSpeed = 5;
     m.driver->reachDistance = 0.2f;
     m.driver->sendMsgWhenReact = "Arrived";
-    Chain chain = MakeChain(world, "chain", SC::None, {WaitFor(1e6f), SetVariable(0, IntValueSet::Plus, 1), WaitFor(1e6f)});
+    Chain chain =
+        MakeChain(world, "chain", SC::None, {WaitFor(1e6f), SetVariable(0, IntValueSet::Plus, 1), WaitFor(1e6f)});
     world.Step();
     chain.activator->ActivateEvent();
     m.driver->source = Link<EventSetting>(chain.steps[0]);
@@ -130,11 +131,12 @@ TEST(MovingLookingEvent, ADestroyedDestinationLeavesTheLastPointAndADestroyedTar
     EXPECT_EQ(m.object->transform.Position(), Vec3(0, 0, 4));
 
     // A step whose target died reads it as unset: one line, and the chain goes on.
-    Chain chain = MakeChain(world, "c", SC::None, {[&](EventSetting& s) {
-                                                       s.type = ParametersType::DeleteObject;
-                                                       s.target = Link<SceneObject>(m.object);
-                                                   },
-                                                   SetFlag(0, true)});
+    Chain chain = MakeChain(world, "c", SC::None,
+                            {[&](EventSetting& s) {
+                                 s.type = ParametersType::DeleteObject;
+                                 s.target = Link<SceneObject>(m.object);
+                             },
+                             SetFlag(0, true)});
     world.runtime.Destroy(*m.object);
     world.Step();
     chain.activator->ActivateEvent();
@@ -211,7 +213,8 @@ TEST(MovingLookingEvent, WithoutAMoverItSaysSoAndMovesDirectly) {
     m.driver->onMoving = true;
     world.Step(5);
     EXPECT_NEAR(m.object->transform.Position().z, 2, 1e-5f);
-    EXPECT_EQ(world.LogLines(), std::vector<std::string>{"MovingLookingEvent on 'walker' has no CharacterController; it moves directly"});
+    EXPECT_EQ(world.LogLines(),
+              std::vector<std::string>{"MovingLookingEvent on 'walker' has no CharacterController; it moves directly"});
 }
 
 } // namespace

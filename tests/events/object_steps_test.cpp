@@ -45,18 +45,19 @@ TEST(SpawnSteps, CreateAtAPointAtATargetOrAtThePlayerAndMessageTheNewObjectFirst
     spot.transform.SetEulerAngles({0, 90, 0});
     SceneObject& player = world.Create("kid", "Player");
     player.transform.localPosition = {-4, 0, 0};
-    Chain chain = MakeChain(world, "c", SC::None,
-                            {Spawn(prefab, ParametersType::SpawnPrefab,
-                                   [](EventSetting& s) {
-                                       s.vector3Var = {5, 0, 5};
-                                       s.vector3Var2 = {0, 45, 0};
-                                   }),
-                             // Each step logs what it sees, so the message must come before.
-                             Send("Open", nullptr),
-                             Spawn(prefab, ParametersType::SpawnPrefabAtObject,
-                                   [&](EventSetting& s) { s.target = Link<SceneObject>(&spot); }),
-                             Spawn(prefab, ParametersType::SpawnPrefabAtObject, [](EventSetting& s) { s.targetIsPlayer = true; }),
-                             SetFlag(0, true)});
+    Chain chain =
+        MakeChain(world, "c", SC::None,
+                  {Spawn(prefab, ParametersType::SpawnPrefab,
+                         [](EventSetting& s) {
+                             s.vector3Var = {5, 0, 5};
+                             s.vector3Var2 = {0, 45, 0};
+                         }),
+                   // Each step logs what it sees, so the message must come before.
+                   Send("Open", nullptr),
+                   Spawn(prefab, ParametersType::SpawnPrefabAtObject,
+                         [&](EventSetting& s) { s.target = Link<SceneObject>(&spot); }),
+                   Spawn(prefab, ParametersType::SpawnPrefabAtObject, [](EventSetting& s) { s.targetIsPlayer = true; }),
+                   SetFlag(0, true)});
     chain.object->AddComponent<MessageRecorder>();
     world.Step();
     chain.activator->ActivateEvent();
@@ -94,7 +95,8 @@ TEST(SpawnSteps, MissingLinksOfASpawnAreReportedAndTheChainGoesOn) {
     }
 }
 
-StepSetup Act(ParametersType type, SceneObject* target, StepSetup more = [](EventSetting&) {}) {
+StepSetup Act(
+    ParametersType type, SceneObject* target, StepSetup more = [](EventSetting&) {}) {
     return [=](EventSetting& s) {
         s.type = type;
         s.target = Link<SceneObject>(target);
@@ -108,10 +110,11 @@ TEST(ObjectSteps, ShowHideAndDelete) {
     SceneObject& lamp = world.Create("lamp");
     lamp.SetActive(false);
     SceneObject& rock = world.Create("rock");
-    Chain chain = MakeChain(world, "c", SC::None,
-                            {Act(ParametersType::EnableObject, &lamp),
-                             Act(ParametersType::DisableObject, nullptr, [](EventSetting& s) { s.targetIsPlayer = true; }),
-                             Act(ParametersType::DeleteObject, &rock), SetFlag(0, true)});
+    Chain chain =
+        MakeChain(world, "c", SC::None,
+                  {Act(ParametersType::EnableObject, &lamp),
+                   Act(ParametersType::DisableObject, nullptr, [](EventSetting& s) { s.targetIsPlayer = true; }),
+                   Act(ParametersType::DeleteObject, &rock), SetFlag(0, true)});
     world.Step();
     chain.activator->ActivateEvent();
     EXPECT_TRUE(Flag(0)) << "deleting another object hands on at once";
@@ -125,11 +128,13 @@ TEST(ObjectSteps, ShowHideAndDelete) {
 
 TEST(ObjectSteps, DeletingTheChainsOwnObjectEndsTheChain) {
     TestWorld world;
-    Chain chain = MakeChain(world, "c", SC::None, {SetFlag(0, true), [](EventSetting& s) {
-                                                       s.type = ParametersType::DeleteObject;
-                                                       s.target = Link<SceneObject>(&s.Object());
-                                                   },
-                                                   SetFlag(1, true)});
+    Chain chain = MakeChain(world, "c", SC::None,
+                            {SetFlag(0, true),
+                             [](EventSetting& s) {
+                                 s.type = ParametersType::DeleteObject;
+                                 s.target = Link<SceneObject>(&s.Object());
+                             },
+                             SetFlag(1, true)});
     world.Step();
     chain.activator->ActivateEvent();
     EXPECT_TRUE(Flag(0));
@@ -156,20 +161,23 @@ TEST(ObjectSteps, PlaceAndTurn) {
     high.transform.localPosition = {0, 8, 4};
 
     EventSetting* rotation = nullptr;
-    Chain chain = MakeChain(
-        world, "c", SC::None,
-        {Act(ParametersType::SetObjectLocation, &cup, [](EventSetting& s) { s.vector3Var = {1, 2, 0}; }),
-         Act(ParametersType::SetObjectRotation, &ball,
-             [&](EventSetting& s) {
-                 s.target2 = Link<SceneObject>(&marker);
-                 rotation = &s;
-             }),
-         Act(ParametersType::SetObjectAtObjectPosition, &cup, [&](EventSetting& s) { s.target2 = Link<SceneObject>(&marker); }),
-         // Upright look: only the vertical axis turns, although the point is above.
-         Act(ParametersType::LookAtTarget, &look, [&](EventSetting& s) {
-             s.target2 = Link<SceneObject>(&high);
-             s.boolVar2 = true;
-         })});
+    Chain chain = MakeChain(world, "c", SC::None,
+                            {Act(ParametersType::SetObjectLocation, &cup,
+                                 [](EventSetting& s) {
+                                     s.vector3Var = {1, 2, 0};
+                                 }),
+                             Act(ParametersType::SetObjectRotation, &ball,
+                                 [&](EventSetting& s) {
+                                     s.target2 = Link<SceneObject>(&marker);
+                                     rotation = &s;
+                                 }),
+                             Act(ParametersType::SetObjectAtObjectPosition, &cup,
+                                 [&](EventSetting& s) { s.target2 = Link<SceneObject>(&marker); }),
+                             // Upright look: only the vertical axis turns, although the point is above.
+                             Act(ParametersType::LookAtTarget, &look, [&](EventSetting& s) {
+                                 s.target2 = Link<SceneObject>(&high);
+                                 s.boolVar2 = true;
+                             })});
     world.Step();
     chain.activator->ActivateEvent();
     EXPECT_EQ(world.LogText(), "");
@@ -186,8 +194,9 @@ TEST(ObjectSteps, LocationIsRelativeToTheParent) {
     parent.transform.localPosition = {10, 0, 0};
     SceneObject& cup = world.Create("cup");
     cup.transform.SetParent(&parent.transform);
-    Chain chain = MakeChain(world, "c", SC::None,
-                            {Act(ParametersType::SetObjectLocation, &cup, [](EventSetting& s) { s.vector3Var = {1, 2, 0}; })});
+    Chain chain = MakeChain(world, "c", SC::None, {Act(ParametersType::SetObjectLocation, &cup, [](EventSetting& s) {
+                                s.vector3Var = {1, 2, 0};
+                            })});
     world.Step();
     chain.activator->ActivateEvent();
     ExpectNear(cup.transform.Position(), {11, 2, 0});
@@ -209,9 +218,10 @@ TEST(AudioSteps, MusicAddsAPlayerLoopsAndStopsAndOneShotsPlayOver) {
             s.boolVar2 = true;
         });
     };
-    Chain chain = MakeChain(world, "c", SC::None,
-                            {bgm(false), Act(ParametersType::PlayOneShotAudio, &speaker, [=](EventSetting& s) { s.audiClip = pop; }),
-                             bgm(true)});
+    Chain chain = MakeChain(
+        world, "c", SC::None,
+        {bgm(false), Act(ParametersType::PlayOneShotAudio, &speaker, [=](EventSetting& s) { s.audiClip = pop; }),
+         bgm(true)});
     world.Step();
     chain.activator->ActivateEvent();
     ASSERT_NE(speaker.GetComponent<SoundPlayer>(), nullptr);
@@ -261,10 +271,13 @@ TEST(AnimationSteps, ClipsAndControllerStatesByName) {
             s.stringVar = "Wave";
         });
     };
-    Chain play = MakeChain(world, "play", SC::None, {legacy(&dancer, false), mecanim(&puppet, true), legacy(&plain, false), mecanim(&plain, true)});
+    Chain play =
+        MakeChain(world, "play", SC::None,
+                  {legacy(&dancer, false), mecanim(&puppet, true), legacy(&plain, false), mecanim(&plain, true)});
     world.Step();
     play.activator->ActivateEvent();
-    EXPECT_EQ(world.LogLines(), (std::vector<std::string>{"Target not have Animation Component", "Target not have Animator Component"}));
+    EXPECT_EQ(world.LogLines(),
+              (std::vector<std::string>{"Target not have Animation Component", "Target not have Animator Component"}));
     EXPECT_TRUE(player->IsPlaying("hop"));
     EXPECT_EQ(player->FindState("hop")->layer, 2);
     world.Step();
@@ -279,12 +292,13 @@ TEST(AnimationSteps, ClipsAndControllerStatesByName) {
 
 TEST(SceneSteps, ChangeSceneWithoutAPlayerSaysSoAndStillLoads) {
     TestWorld world;
-    Chain chain = MakeChain(world, "c", SC::None, {[](EventSetting& s) {
-                                                       s.type = ParametersType::ChangeScene;
-                                                       s.stringVar = "EventDemo";
-                                                       s.boolVar = true;
-                                                   },
-                                                   SetFlag(0, true)});
+    Chain chain = MakeChain(world, "c", SC::None,
+                            {[](EventSetting& s) {
+                                 s.type = ParametersType::ChangeScene;
+                                 s.stringVar = "EventDemo";
+                                 s.boolVar = true;
+                             },
+                             SetFlag(0, true)});
     world.Step();
     chain.activator->ActivateEvent();
     EXPECT_TRUE(Flag(0)) << "steps after it still run in the old scene";
@@ -300,12 +314,12 @@ TEST(SceneSteps, ChangeScenePlacesThePlayerFirst) {
     SceneObject& player = world.Create("kid", "Player");
     bool placedBeforeLoad = false;
     Chain chain = MakeChain(world, "c", SC::None, {[](EventSetting& s) {
-                                                       s.type = ParametersType::ChangeScene;
-                                                       s.stringVar = "EventDemo";
-                                                       s.boolVar = true;
-                                                       s.vector3Var = {1, 0, 2};
-                                                       s.vector3Var2 = {0, 180, 0};
-                                                   }});
+                                s.type = ParametersType::ChangeScene;
+                                s.stringVar = "EventDemo";
+                                s.boolVar = true;
+                                s.vector3Var = {1, 0, 2};
+                                s.vector3Var2 = {0, 180, 0};
+                            }});
     world.Step();
     chain.activator->ActivateEvent();
     ExpectNear(player.transform.Position(), {1, 0, 2});
@@ -319,15 +333,17 @@ TEST(MovementSteps, MoveObjectWithSendBackWaitsForTheArrival) {
     TestWorld world(TQ_CONTENT_DIR, 0.1f);
     SceneObject& cart = world.Create("cart");
     cart.AddComponent<MessageRecorder>();
-    Chain chain = MakeChain(world, "c", SC::None, {Act(ParametersType::MoveObject, &cart, [](EventSetting& s) {
-                                                       s.vector3Var = {2, 0, 0};
-                                                       s.floatVar = 5;
-                                                       s.floatVar2 = 0.1f;
-                                                       s.msgString = "Arrived";
-                                                       s.sendBack = true;
-                                                       s.stopMoving = true;
-                                                   }),
-                                                   SetFlag(0, true)});
+    Chain chain = MakeChain(world, "c", SC::None,
+                            {Act(ParametersType::MoveObject, &cart,
+                                 [](EventSetting& s) {
+                                     s.vector3Var = {2, 0, 0};
+                                     s.floatVar = 5;
+                                     s.floatVar2 = 0.1f;
+                                     s.msgString = "Arrived";
+                                     s.sendBack = true;
+                                     s.stopMoving = true;
+                                 }),
+                             SetFlag(0, true)});
     world.Step();
     chain.activator->ActivateEvent();
     auto* driver = cart.GetComponent<MovingLookingEvent>();
@@ -349,11 +365,11 @@ TEST(MovementSteps, MoveTowardsAnObjectTurnsToItAndStopSwitchesOff) {
     SceneObject& bone = world.Create("bone");
     bone.transform.localPosition = {0, 0, -20};
     Chain chain = MakeChain(world, "c", SC::None, {Act(ParametersType::MoveObjectTowards, &dog, [&](EventSetting& s) {
-                                                       s.target2 = Link<SceneObject>(&bone);
-                                                       s.floatVar = 1;
-                                                       s.boolVar2 = true;
-                                                       s.boolVar3 = true;
-                                                   })});
+                                s.target2 = Link<SceneObject>(&bone);
+                                s.floatVar = 1;
+                                s.boolVar2 = true;
+                                s.boolVar3 = true;
+                            })});
     world.Step();
     chain.activator->ActivateEvent();
     world.Step(30);
@@ -361,9 +377,9 @@ TEST(MovementSteps, MoveTowardsAnObjectTurnsToItAndStopSwitchesOff) {
     EXPECT_NEAR(dog.transform.Position().z, -3, 1e-3f);
     EXPECT_LT(dog.transform.Forward().z, -0.9f) << "turned toward the bone";
     Chain stop = MakeChain(world, "s", SC::None, {Act(ParametersType::StopMovingAndLooking, &dog, [](EventSetting& s) {
-                                                      s.boolVar = true;
-                                                      s.boolVar2 = true;
-                                                  })});
+                               s.boolVar = true;
+                               s.boolVar2 = true;
+                           })});
     stop.activator->ActivateEvent();
     EXPECT_FALSE(driver->onMoving);
     EXPECT_FALSE(driver->onLooking);
@@ -377,13 +393,15 @@ TEST(MovementSteps, SmoothLookAtThePlayerGoesThroughTheDriver) {
     player.transform.localPosition = {5, 0, 0};
     SceneObject& owl = world.Create("owl");
     EventSetting* look = nullptr;
-    Chain chain = MakeChain(world, "c", SC::None, {Act(ParametersType::LookAtTarget, &owl, [&](EventSetting& s) {
-                                                       s.boolVar = true;
-                                                       s.boolVar3 = true;
-                                                       s.floatVar = 4;
-                                                       look = &s;
-                                                   }),
-                                                   SetFlag(0, true)});
+    Chain chain = MakeChain(world, "c", SC::None,
+                            {Act(ParametersType::LookAtTarget, &owl,
+                                 [&](EventSetting& s) {
+                                     s.boolVar = true;
+                                     s.boolVar3 = true;
+                                     s.floatVar = 4;
+                                     look = &s;
+                                 }),
+                             SetFlag(0, true)});
     world.Step();
     chain.activator->ActivateEvent();
     EXPECT_TRUE(Flag(0));

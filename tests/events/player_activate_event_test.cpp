@@ -119,11 +119,12 @@ TEST(PlayerActivateEvent, TheKeyThatOpensADialogueNeitherRushesItNorRestartsItWh
         SceneObject& player = world.Create("kid", "Player");
         player.AddComponent<PlayerActivateEvent>();
         if (!typerFirst) label = makeLabel();
-        Chain chain = MakeChain(world, "door", SC::KeyTrigger, {SetVariable(0, IntValueSet::Plus, 1), [&](EventSetting& st) {
-                                                                   st.type = ParametersType::Dialogue;
-                                                                   st.message = "สวัสดี";
-                                                                   st.showText = Link<TextLabel>(label);
-                                                               }});
+        Chain chain =
+            MakeChain(world, "door", SC::KeyTrigger, {SetVariable(0, IntValueSet::Plus, 1), [&](EventSetting& st) {
+                                                          st.type = ParametersType::Dialogue;
+                                                          st.message = "สวัสดี";
+                                                          st.showText = Link<TextLabel>(label);
+                                                      }});
         chain.object->transform.localPosition = {0, 0, 1};
         chain.object->AddComponent<BoxCollider>();
         world.Step(2);

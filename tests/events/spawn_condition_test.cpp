@@ -18,7 +18,8 @@ int Count(TestWorld& world, const std::string& name) {
     return n;
 }
 
-constexpr const char* kStarTemplate = R"({ "objects": [ { "name": "Star", "components": [ { "class": "MessageRecorder" } ] } ] })";
+constexpr const char* kStarTemplate =
+    R"({ "objects": [ { "name": "Star", "components": [ { "class": "MessageRecorder" } ] } ] })";
 
 TEST(SpawnCondition, DefaultsSpawnOnceAtStartOnlyWhenVariableOneIsSet) {
     TestWorld world;
@@ -32,7 +33,7 @@ TEST(SpawnCondition, DefaultsSpawnOnceAtStartOnlyWhenVariableOneIsSet) {
     chain.activator->ActivateEvent();
     world.Step(3);
     EXPECT_EQ(Count(world, "Star"), 0) << "tested at start only";
-    world.Load(scene);  // as when the scene is loaded again
+    world.Load(scene); // as when the scene is loaded again
     world.Step(3);
     ASSERT_EQ(Count(world, "Star"), 1);
     SceneObject* star = world.Find("Star");
@@ -108,7 +109,7 @@ TEST(SpawnConditionBool, DisableMessagesFirstAndDestroyWhenPassRemovesTheSwitch)
     auto* recorder = door.AddComponent<MessageRecorder>();
     SceneObject& holder = world.Create("switch");
     auto* sw = holder.AddComponent<SpawnConditionBool>();
-    sw->condition = false;  // flag 1 is false: passes at once
+    sw->condition = false; // flag 1 is false: passes at once
     sw->eventAction = EvAction::Disable;
     sw->sendMsgPass = "Close";
     sw->targetObject.object = Link<SceneObject>(&door);
@@ -151,15 +152,16 @@ TEST(SpawnCondition, ContentMistakesAreReportedOnceAndNothingBreaks) {
     bad->keepUpdate = true;
     auto* wrong = world.Create("wrong").AddComponent<SpawnConditionBool>();
     wrong->condition = false;
-    wrong->targetObject.object = Link<SceneObject>(&lamp);  // Spawn of a scene object
+    wrong->targetObject.object = Link<SceneObject>(&lamp); // Spawn of a scene object
     wrong->keepUpdate = true;
     wrong->stopCheckingWhenPass = false;
     auto* none = world.Create("none").AddComponent<SpawnConditionBool>();
     none->condition = false;
     world.Step(3);
-    EXPECT_EQ(world.LogLines(), (std::vector<std::string>{
-                                    "SpawnCondition on 'bad': variable id 1200 is outside 0 to 998; the test never passes",
-                                    "SpawnConditionBool on 'wrong': 'lamp' is a scene object; Spawn needs an object template"}));
+    EXPECT_EQ(world.LogLines(),
+              (std::vector<std::string>{
+                  "SpawnCondition on 'bad': variable id 1200 is outside 0 to 998; the test never passes",
+                  "SpawnConditionBool on 'wrong': 'lamp' is a scene object; Spawn needs an object template"}));
     EXPECT_EQ(Count(world, "lamp"), 1);
     EXPECT_TRUE(none->Stopped()) << "an unset target is skipped and the rest of the pass still runs";
 }
@@ -181,7 +183,8 @@ TEST(SpawnCondition, SceneFilesNameAnObjectOrATemplateAndTemplatesKeepTheirOwnLi
     EXPECT_TRUE(world.Logged("no object with id 'Nowhere' and no template of that name")) << world.LogText();
     EventSetting::globalBoolean[3] = true;
     std::string error;
-    SceneObject* chest = world.runtime.Instantiate(*world.runtime.FindTemplate("Chest", error), Vec3(0), IdentityQuat());
+    SceneObject* chest =
+        world.runtime.Instantiate(*world.runtime.FindTemplate("Chest", error), Vec3(0), IdentityQuat());
     world.Step();
     EXPECT_TRUE(world.Find("Lamp")->ActiveSelf());
     EXPECT_EQ(Count(world, "Star"), 1);
