@@ -7,17 +7,16 @@
 #include "app/dev_profile.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
-#include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
 #include "platform/ui/ui_system.h"
+#include "platform/core/class_info.h"
 #include "results/score_service.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N] [--content DIR]\n"
-           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "                  [--generated DIR] [--score-service URL]\n"
+    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N]\n"
+           "                  [--content DIR] [--generated DIR]\n"
+           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR] [--generated DIR]\n"
            "       toothquest --check [--content DIR] [--generated DIR]\n"
            "       toothquest --classes      lists every class a scene file may name, with its fields\n"
            "  --profile ITEMS      start as if a child had entered a profile, e.g.\n"
@@ -60,13 +59,13 @@ int main(int argc, char** argv) {
         }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
+        else if (arg == "--generated") options.generatedRoot = std::string(value());
         else if (arg == "--score-service") {
             if (std::string refused = tq::ScoreService::SetAddress(value()); !refused.empty()) {
                 std::cerr << "toothquest: " << refused << "\n";
                 return 2;
             }
         }
-        else if (arg == "--generated") options.generatedRoot = std::string(value());
         else if (arg == "--profile" || arg == "--scores") {
             std::string_view items = value();
             std::string refused = arg == "--profile" ? tq::ApplyDevProfile(items) : tq::ApplyDevScores(items);
@@ -113,7 +112,7 @@ int main(int argc, char** argv) {
     }
     if (headless) return tq::RunHeadless(options, std::cout);
     window.run = options;
-    window.buildUi = [](tq::Runtime& runtime, tq::UiDrawList& list) { tq::BuildUiDrawList(runtime, list); };
+    window.buildUi = tq::BuildUiDrawList;
     if (secondsGiven) window.seconds = options.seconds;
     else if (!window.screenshot.empty()) window.seconds = 2.0;
     return tq::RunWindow(window, std::cout, std::cerr);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/field_codec.h"
 #include "platform/core/runtime.h"
@@ -104,11 +102,8 @@ const AnimationClip::Key& Sample(const AnimationClip::Curve& curve, float time, 
 std::span<const EnumName> EnumNames(WrapMode) { return kWrapModes; }
 
 std::string AnimationClip::Load(const std::filesystem::path& clipFile) {
-    std::ifstream in(clipFile, std::ios::binary);
-    if (!in) return "no such file '" + path + "'";
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(path, text.str());
+    std::optional<std::string> text = ReadAssetText(clipFile);
+    return text ? Parse(path, *text) : "no such file '" + path + "'";
 }
 
 std::string AnimationClip::Parse(std::string_view label, std::string_view text) {
@@ -154,8 +149,10 @@ std::string AnimationClip::Parse(std::string_view label, std::string_view text) 
                         return at + "a key is [time, value] with a time of at least 0";
                     Key made;
                     made.time = k[0].get<float>();
-                    if (kind->property == Property::Sprite) {
-                        if (!k[1].is_string()) return at + "a sprite key names a picture path";
+                    if (kind->property == Property::Sprite && k[1].is_null()) {
+                        // No picture.
+                    } else if (kind->property == Property::Sprite) {
+                        if (!k[1].is_string()) return at + "a sprite key names a picture path or null";
                         std::string problem;
                         std::shared_ptr<Asset> found;
                         if (store) {

@@ -10,7 +10,7 @@
 //       { "property": "scale", "interpolation": "Step", "keys": [[0, [1, 1, 1]], [0.3, [1.2, 1.2, 1]]] },
 //       { "property": "color", "keys": [[0, [1, 1, 1, 1]], [1, [1, 1, 1, 0]]] },
 //       { "property": "fillAmount", "keys": [[0, 0], [1, 1]] },
-//       { "property": "sprite", "keys": [[0, "art/eye_open.png"], [0.1, "art/eye_shut.png"]] },
+//       { "property": "sprite", "keys": [[0, "art/eye_open.png"], [0.1, "art/eye_shut.png"], [0.2, null]] },
 //       { "property": "active", "keys": [[0, true], [0.8, false]] } ],
 //     "events": [ { "time": 0.5, "function": "EyeRandomTrigger" },
 //                 { "time": 1.0, "function": "SetCount", "argument": 3 } ] }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,15 @@ private:
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
 };
 
+// The whole of a content file as text, or nothing when it cannot be read.
+std::optional<std::string> ReadAssetText(const std::filesystem::path& file);
+
 // A path from content must stay inside the content folder.
 bool IsSafeContentPath(std::string_view path);
+
+// The file a content path names: under `contentRoot`, else under `generatedRoot` when it
+// is there (and that folder is given); empty when the path leaves the content folder.
+std::filesystem::path LocateContentFile(const std::filesystem::path& contentRoot,
+                                        const std::filesystem::path& generatedRoot, std::string_view path);
 
 } // namespace tq

@@ -56,6 +56,14 @@ void PushVertex(UiGeometry& out, const UiQuad& q, const AtlasSlot& slot, float p
     UiVertex v;
     v.x = q.position.x + n.x * q.size.x;
     v.y = q.position.y + (1 - n.y) * q.size.y;
+    if (q.angle != 0) {
+        // Turned about the centre, counter-clockwise as seen, with y pointing down.
+        Vec2 c = q.position + q.size * 0.5f;
+        float r = glm::radians(q.angle);
+        float dx = v.x - c.x, dy = v.y - c.y;
+        v.x = c.x + dx * std::cos(r) + dy * std::sin(r);
+        v.y = c.y - dx * std::sin(r) + dy * std::cos(r);
+    }
     // uv (0, 0) is the picture's top-left corner.
     float u = q.uvMin.x + n.x * (q.uvMax.x - q.uvMin.x);
     float t = q.uvMin.y + (1 - n.y) * (q.uvMax.y - q.uvMin.y);

@@ -6,7 +6,7 @@
 #include "platform/core/runtime.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/ui_system.h"
-#include "platform/ui/utf8.h"
+#include "platform/ui/text_steps.h"
 
 namespace tq {
 
@@ -191,7 +191,7 @@ float InputField::CaretX(size_t shownOffset) const {
     float whole = MeasureUiText(shown, style) / scale;
     float before = MeasureUiText(shown.substr(0, std::min(shownOffset, shown.size())), style) / scale;
     UiRect r = rect->LocalRect();
-    float start = r.min.x + (r.Size().x - whole) * 0.5f * static_cast<float>(AlignColumn(label->alignment));
+    float start = r.min.x + (r.Size().x - whole) * 0.5f * static_cast<float>(HorizontalColumn(label->alignment));
     return start + before;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/text_editor.h"
 
-#include "platform/ui/utf8.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/text_steps.h"
 
 namespace tq {
 
@@ -19,9 +20,7 @@ std::string TextEditor::Accept(std::string_view typed) const {
     std::string_view after = std::string_view(text).substr(SelectionEnd());
     bool hasPoint = before.find('.') != std::string_view::npos || after.find('.') != std::string_view::npos;
     for (size_t at = 0; at < typed.size();) {
-        size_t length = 1;
-        char32_t cp = DecodeUtf8(typed, at, &length);
-        at += length;
+        char32_t cp = DecodeUtf8(typed, at);
         if (cp < 0x20 || cp == 0x7F) continue;  // control characters never enter a field
         if (number) {
             // Thai digits count as digits and are kept as ASCII ones.
@@ -36,15 +35,15 @@ std::string TextEditor::Accept(std::string_view typed) const {
         AppendUtf8(kept, cp);
     }
     if (characterLimit > 0) {
-        size_t remaining = CountCodePoints(before) + CountCodePoints(after);
+        size_t remaining = CodePointCount(before) + CodePointCount(after);
         size_t room = remaining >= static_cast<size_t>(characterLimit) ? 0 : static_cast<size_t>(characterLimit) - remaining;
-        kept = std::string(FirstCodePoints(kept, room));
+        kept = std::string(TruncateCodePoints(kept, room));
     }
     return kept;
 }
 
 void TextEditor::SetText(std::string_view value) {
-    text = characterLimit > 0 ? std::string(FirstCodePoints(value, static_cast<size_t>(characterLimit)))
+    text = characterLimit > 0 ? std::string(TruncateCodePoints(value, static_cast<size_t>(characterLimit)))
                               : std::string(value);
     caret = anchor = text.size();
 }

@@ -2,7 +2,8 @@
 
 // The editing rules of a one-line text field, apart from any widget: a caret and a
 // selection anchor (byte offsets on code point boundaries), a character limit counted
-// in code points, and what a content type accepts.
+// in code points (text cut at the limit keeps whole clusters), and what a content type
+// accepts.
 //
 // Backspace deletes one code point, so a Thai tone mark or vowel can be taken back
 // alone, as Thai keyboards do; Delete and the arrow keys work in whole clusters (a

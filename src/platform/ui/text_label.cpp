@@ -20,15 +20,6 @@ void TextLabel::Describe(ClassBuilder<TextLabel>& c) {
 
 void StyledTextLabel::Describe(ClassBuilder<StyledTextLabel>&) {}
 
-namespace {
-
-bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.size == b.size && a.color == b.color && a.bold == b.bold && a.italic == b.italic &&
-           a.align == b.align && a.wrap == b.wrap && a.richText == b.richText && a.lineSpacing == b.lineSpacing;
-}
-
-} // namespace
-
 TextStyle TextLabel::StyleAt(float pixelScale) const {
     TextStyle style;
     style.font = font;
@@ -44,20 +35,10 @@ TextStyle TextLabel::StyleAt(float pixelScale) const {
     return style;
 }
 
-const TextBlock* TextLabel::Layout(const TextStyle& style, float maxWidth) {
-    if (cache.maxWidth != maxWidth || cache.text != text || !SameStyle(cache.style, style)) {
-        cache.text = text;
-        cache.style = style;
-        cache.maxWidth = maxWidth;
-        cache.block = LayoutUiText(text, style, maxWidth);
-    }
-    return cache.block.get();
-}
-
 UiRect TextLabel::Place(const UiRect& rect, Vec2 blockSize) const {
     Vec2 room = rect.Size() - blockSize;
-    float x = rect.min.x + room.x * 0.5f * static_cast<float>(AlignColumn(alignment));
-    float y = rect.max.y - blockSize.y - room.y * 0.5f * static_cast<float>(AlignRow(alignment));
+    float x = rect.min.x + room.x * 0.5f * static_cast<float>(HorizontalColumn(alignment));
+    float y = rect.max.y - blockSize.y - room.y * 0.5f * static_cast<float>(VerticalRow(alignment));
     return {{x, y}, {x + blockSize.x, y + blockSize.y}};
 }
 
@@ -67,14 +48,13 @@ void TextLabel::Draw(UiPainter& painter) {
     Vec2 scale = painter.PixelScale();
     if (scale.x <= 0 || scale.y <= 0) return;
     float maxWidth = e.rect.Size().x * scale.x;
-    const TextBlock* block = Layout(StyleAt(scale.x), maxWidth);
+    // The engine keeps recent layouts, so an unchanged label costs a lookup.
+    std::shared_ptr<const TextBlock> block = LayoutUiText(text, StyleAt(scale.x), maxWidth);
     if (!block) return;
     UiQuad quad = painter.Quad(*this, Place(e.rect, block->size / scale));
     quad.image = block->image;
     quad.color = {e.tint.r, e.tint.g, e.tint.b, color.a * e.tint.a};
     if (quad.color.a <= 0) return;
-    // A block without a picture (no text engine) still keeps its place in the list.
-    if (!quad.image) quad.color.a = 0;
     // Whole pixels keep upright text sharp.
     if (quad.angle == 0) quad.position = {std::round(quad.position.x), std::round(quad.position.y)};
     painter.Add(quad);

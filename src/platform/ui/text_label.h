@@ -33,15 +33,6 @@ public:
     // Where a block of `blockSize` (local units) sits in `rect` by the alignment.
     UiRect Place(const UiRect& rect, Vec2 blockSize) const;
 
-private:
-    struct Cached {
-        std::string text;
-        TextStyle style;
-        float maxWidth = -1;
-        std::shared_ptr<const TextBlock> block;
-    };
-    const TextBlock* Layout(const TextStyle& style, float maxWidth);
-    Cached cache;
 };
 
 // Text with tags: <b>bold</b>, <i>italic</i>, <color=#ff0000>colour</color>,

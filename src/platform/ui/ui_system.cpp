@@ -105,6 +105,8 @@ void UiSystem::ProcessInput() {
     if (popup.owner.Get() == nullptr && popup.close) ClosePopup();
     else if (popup.owner && !popup.owner->Object().ActiveInHierarchy()) ClosePopup();
     if (Selectable* f = focused.Get(); focused.AnchorPtr() && (!f || !Live(f) || !f->interactable)) SetFocus(nullptr);
+    // A field destroyed while it had the keyboard cannot say it no longer wants it.
+    if (!focused) world.input.SetTextInputWanted(false);
 
     const InputState& input = world.input;
     Vec2 position = input.PointerPosition();
@@ -231,13 +233,6 @@ void UiSystem::AddGuiLabel(const GuiRect& rect, std::string text, const GuiStyle
 
 // ---------------------------------------------------------------------------- draw
 
-struct UiSystem::GuiLayout {
-    std::string text;
-    TextStyle style;
-    float width = 0;
-    std::shared_ptr<const TextBlock> block;
-};
-
 namespace {
 
 struct DrawPass {
@@ -319,11 +314,6 @@ void DrawPass::DrawObject(SceneObject& object, int depth, const Mat4& visual) {
     }
 }
 
-bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.size == b.size && a.color == b.color && a.bold == b.bold && a.align == b.align &&
-           a.wrap == b.wrap;
-}
-
 } // namespace
 
 void UiSystem::BuildDrawList(UiDrawList& out) {
@@ -336,9 +326,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         pass.DrawObject(canvas->Object(), 0, Mat4(1.0f));
     }
 
-    std::vector<std::shared_ptr<GuiLayout>> kept;
     for (const GuiLabelEntry& label : guiLabels) {
-        if (label.text.empty()) continue;
         TextStyle style;
         style.font = label.style.font;
         style.size = static_cast<float>(label.style.fontSize);
@@ -346,26 +334,16 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         style.bold = label.style.bold;
         style.align = label.style.alignment;
         style.wrap = label.style.wordWrap;
-        std::shared_ptr<GuiLayout> layout;
-        for (auto& old : guiLayouts)
-            if (old->text == label.text && old->width == label.rect.width && SameStyle(old->style, style)) layout = old;
-        if (!layout) {
-            layout = std::make_shared<GuiLayout>(GuiLayout{label.text, style, label.rect.width, nullptr});
-            layout->block = LayoutUiText(label.text, style, label.rect.width);
-        }
-        kept.push_back(layout);
-        if (!layout->block) continue;
-        Vec2 size = layout->block->size;
-        Vec2 room = Vec2(label.rect.width, label.rect.height) - size;
+        std::shared_ptr<const TextBlock> block = LayoutUiText(label.text, style, label.rect.width);
+        if (!block) continue;
+        Vec2 room = Vec2(label.rect.width, label.rect.height) - block->size;
         UiQuad quad;
-        quad.position = {std::round(label.rect.x + room.x * 0.5f * static_cast<float>(AlignColumn(style.align))),
-                         std::round(label.rect.y + room.y * 0.5f * static_cast<float>(AlignRow(style.align)))};
-        quad.size = size;
-        quad.image = layout->block->image;
-        quad.color = {1, 1, 1, quad.image ? label.style.textColor.a : 0.0f};
+        quad.position = {std::round(label.rect.x + room.x * 0.5f * static_cast<float>(HorizontalColumn(style.align))),
+                         std::round(label.rect.y + room.y * 0.5f * static_cast<float>(VerticalRow(style.align)))};
+        quad.size = block->size;
+        quad.image = block->image;
         out.quads.push_back(quad);
     }
-    guiLayouts = std::move(kept);
 }
 
 void BuildUiDrawList(Runtime& runtime, UiDrawList& out) { runtime.Ui().BuildDrawList(out); }

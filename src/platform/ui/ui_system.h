@@ -100,8 +100,6 @@ private:
         GuiStyle style;
     };
     std::vector<GuiLabelEntry> guiLabels;
-    struct GuiLayout;
-    std::vector<std::shared_ptr<GuiLayout>> guiLayouts;
 };
 
 // The renderer calls this once a frame, after Runtime::Step; tests read the list headless.

@@ -118,5 +118,25 @@ TEST(UiGeometry, VerticesPlaceThePictureAndItsColour) {
     EXPECT_FLOAT_EQ(maxU, static_cast<float>(slot.x) + 8);
 }
 
+TEST(UiGeometry, ATurnedQuadTurnsAboutItsCentreCounterClockwiseAsSeen) {
+    UiAtlas atlas(256);
+    UiGeometry geometry;
+    UiQuad q;
+    q.position = {100, 50};
+    q.size = {40, 20};
+    q.angle = 90;
+    q.image = std::make_shared<ImageData>(ImageData{16, 8, std::vector<uint8_t>(16 * 8 * 4, 255)});
+    BuildUiGeometry(UiDrawList{{q}}, atlas, geometry);
+    ASSERT_EQ(geometry.vertices.size(), 6u);
+    // Upright now: 20 wide and 40 tall about the centre (120, 60); the right edge is on top.
+    for (const UiVertex& v : geometry.vertices) {
+        EXPECT_NEAR(std::abs(v.x - 120), 10, 1e-3f);
+        EXPECT_NEAR(std::abs(v.y - 60), 20, 1e-3f);
+    }
+    float rightU = 0;
+    for (const UiVertex& v : geometry.vertices) rightU = std::max(rightU, v.u);
+    for (const UiVertex& v : geometry.vertices) EXPECT_EQ(v.y < 60, v.u == rightU);
+}
+
 } // namespace
 } // namespace tq

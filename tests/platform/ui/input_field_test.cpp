@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "ฟันผุ", 15},
         EditCase{"limit_counts_code_points_not_bytes", 5, InputContentType::Standard,
                  [](TextEditor& e) {
-                     e.Insert("สวัสดีครับ");
-                     e.Insert("x");
+                     e.Insert("สวัสดีครับ");  // the fifth code point would split ดี
+                     e.Insert("xy");
                  },
-                 "สวัสด", 15},
+                 "สวัสx", 13},
         EditCase{"limit_makes_room_for_the_selection", 2, InputContentType::Standard,
                  [](TextEditor& e) {
                      e.Insert("ab");

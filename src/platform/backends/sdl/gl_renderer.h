@@ -14,6 +14,7 @@ namespace tq {
 class GlRenderer {
 public:
     // Empty on success. `report` receives the one-line messages about broken pictures.
+    // Pictures are read from the content folder, else from the generated one.
     std::string Init(bool gles, const std::filesystem::path& contentRoot, std::function<void(const std::string&)> report,
                      const std::filesystem::path& generatedRoot = {});
 

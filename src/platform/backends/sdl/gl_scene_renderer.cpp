@@ -3,7 +3,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/backends/sdl/sdl_image_file.h"
-#include "platform/core/asset.h"
 #include "platform/render/ui_atlas.h"
 
 namespace tq {
@@ -241,8 +240,8 @@ GLuint GlSceneRenderer::TextureFor(const std::string& path) {
     auto it = textures.find(path);
     if (it != textures.end()) return it->second;
     ImageData image;
-    std::string error = IsSafeContentPath(path) ? LoadImageFile(AssetStore(root, generated).Locate(path), image)
-                                                : std::string("the path leaves the content folder");
+    std::filesystem::path file = LocateContentFile(root, generated, path);
+    std::string error = !file.empty() ? LoadImageFile(file, image) : std::string("the path leaves the content folder");
     GLuint id = placeholder;
     if (error.empty()) id = MakeTexture(image, true);
     else if (report) report("texture '" + path + "' cannot be read (" + error + "); drawing a placeholder");

@@ -1,7 +1,5 @@
 #include "platform/backends/sdl/sdl_audio.h"
 
-#include "platform/core/asset.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
@@ -92,8 +90,8 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::string& path) {
     auto it = chunks.find(path);
     if (it != chunks.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    if (IsSafeContentPath(path)) {
-        chunk = Mix_LoadWAV(AssetStore(root, generated).Locate(path).string().c_str());
+    if (std::filesystem::path file = LocateContentFile(root, generated, path); !file.empty()) {
+        chunk = Mix_LoadWAV(file.string().c_str());
         if (!chunk && report) report("sound '" + path + "' cannot be played: " + Mix_GetError());
     }
     chunks.emplace(path, chunk);

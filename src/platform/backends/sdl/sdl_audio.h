@@ -17,7 +17,7 @@ namespace tq {
 // used, so the game runs the same.
 class SdlAudio {
 public:
-    // Sounds are looked up under the content folder, then under the generated one.
+    // Sounds are read from the content folder, else from the generated one.
     SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> report,
              std::filesystem::path generatedRoot = {});
     ~SdlAudio();
@@ -35,8 +35,7 @@ public:
 private:
     Mix_Chunk* ChunkFor(const std::string& path);
 
-    std::filesystem::path root;
-    std::filesystem::path generated;
+    std::filesystem::path root, generated;
     std::function<void(const std::string&)> report;
     bool open = false;
     bool silent = false;
