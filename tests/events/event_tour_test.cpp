@@ -90,6 +90,23 @@ TEST(EventTour, PlaysToItsEndHeadlessAndASecondVisitTakesTheOtherBranch) {
     EXPECT_TRUE(world.Find("Flowers")->ActiveSelf());
 }
 
+TEST(EventTour, OnATouchScreenATapOnThePromptKnocks) {
+    TourPlayer player;
+    TestWorld& world = player.world;
+    ASSERT_TRUE(world.runtime.LoadSceneNow("EventTour"));
+    SceneObject* prompt = world.Find("Prompt");
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(player.PlayUntil([&] { return prompt->ActiveInHierarchy(); }, 50 * 120)) << world.LogText();
+    auto corners = prompt->GetComponent<RectLayout>()->ScreenCorners();
+    world.MovePointer((corners[0] + corners[2]) * 0.5f);
+    world.PressPointer();
+    world.Step();
+    world.ReleasePointer();
+    world.Step();
+    EXPECT_FALSE(prompt->ActiveSelf()) << "the clinic's chain hides the prompt";
+    EXPECT_TRUE(world.Find("PicDentist")->ActiveSelf()) << "and the dentist speaks";
+}
+
 TEST(EventTour, EveryDialogueFitsItsTextArea) {
     TestWorld world;
     ASSERT_TRUE(world.runtime.LoadSceneNow("EventTour"));
