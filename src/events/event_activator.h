@@ -18,7 +18,6 @@ class EventSetting;
 class EventActivator final : public Behaviour {
     TQ_CLASS(EventActivator, Behaviour)
 public:
-
     enum class StartConditions : int32_t { KeyTrigger = 0, Collide = 1, TriggerEnter = 2, AutoStart = 3, None = 4 };
     friend std::span<const EnumName> EnumNames(StartConditions);
 
@@ -40,6 +39,9 @@ public:
     void ActivateEventId(int id);
     void ActivateTrigger();
     void EndEvent();
+    // The chain ended during the current frame: the press that closed its last dialogue
+    // must not start it again at once.
+    bool EndedThisFrame() const;
 
     // The chain, looked up afresh on every call.
     int StepCount() const;
@@ -60,6 +62,7 @@ private:
     bool onLooking = false;
     Link<SceneObject> mainPlayer;
 
+    uint64_t endedOnFrame = UINT64_MAX;
     bool handingOn = false;
     std::vector<int> queuedSteps;
 };
