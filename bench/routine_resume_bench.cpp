@@ -1,0 +1,74 @@
+// One frame resuming 10,000 routines that each wait for the next frame, against a plain
+// loop resuming 10,000 bare coroutines that do the same work.
+
+#include <benchmark/benchmark.h>
+
+#include <coroutine>
+#include <cstdint>
+#include <vector>
+
+#include "app/game_classes.h"
+#include "platform/core/runtime.h"
+
+namespace tq {
+namespace {
+
+constexpr int kRoutines = 10000;
+
+class Ticker final : public Behaviour {
+public:
+    static constexpr std::string_view ClassName = "BenchTicker";
+    static void Describe(ClassBuilder<Ticker>& c) { c.Extends<Behaviour>(); }
+
+    Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame();
+        }
+    }
+    uint64_t ticks = 0;
+};
+
+void BM_RoutineResumes10k(benchmark::State& state) {
+    Runtime runtime(RuntimeConfig{}, MakeGameClasses());
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < kRoutines; ++i) tickers.push_back(runtime.CreateObject("t").AddComponent<Ticker>());
+    runtime.Step(1.0f / 60.0f);
+    for (Ticker* t : tickers) t->StartRoutine(t->Tick());
+    for (auto _ : state) runtime.Step(1.0f / 60.0f);
+    if (tickers.back()->ticks < 2) state.SkipWithError("the routines did not run");
+}
+BENCHMARK(BM_RoutineResumes10k);
+
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() noexcept {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Bare BareTick(uint64_t& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await std::suspend_always{};
+    }
+}
+
+void BM_Baseline_BareCoroutineResumes10k(benchmark::State& state) {
+    std::vector<uint64_t> ticks(kRoutines);
+    std::vector<std::coroutine_handle<>> handles;
+    for (int i = 0; i < kRoutines; ++i) handles.push_back(BareTick(ticks[static_cast<size_t>(i)]).handle);
+    for (auto _ : state) {
+        for (auto h : handles) h.resume();
+        benchmark::ClobberMemory();
+    }
+    for (auto h : handles) h.destroy();
+}
+BENCHMARK(BM_Baseline_BareCoroutineResumes10k);
+
+} // namespace
+} // namespace tq
