@@ -20,13 +20,13 @@ public:
     static constexpr std::string_view ClassName = "BenchTicker";
     static void Describe(ClassBuilder<Ticker>& c) { c.Extends<Behaviour>(); }
 
-    Routine Tick() {
+    // The same work as the bare coroutine below, on the same kind of counter.
+    static Routine Tick(uint64_t& ticks) {
         for (;;) {
             ++ticks;
             co_await NextFrame();
         }
     }
-    uint64_t ticks = 0;
 };
 
 void BM_RoutineResumes10k(benchmark::State& state) {
@@ -34,9 +34,10 @@ void BM_RoutineResumes10k(benchmark::State& state) {
     std::vector<Ticker*> tickers;
     for (int i = 0; i < kRoutines; ++i) tickers.push_back(runtime.CreateObject("t").AddComponent<Ticker>());
     runtime.Step(1.0f / 60.0f);
-    for (Ticker* t : tickers) t->StartRoutine(t->Tick());
+    std::vector<uint64_t> ticks(kRoutines);
+    for (size_t i = 0; i < tickers.size(); ++i) tickers[i]->StartRoutine(Ticker::Tick(ticks[i]));
     for (auto _ : state) runtime.Step(1.0f / 60.0f);
-    if (tickers.back()->ticks < 2) state.SkipWithError("the routines did not run");
+    if (ticks.back() < 2) state.SkipWithError("the routines did not run");
 }
 BENCHMARK(BM_RoutineResumes10k);
 

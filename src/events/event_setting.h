@@ -140,6 +140,9 @@ private:
     bool CheckCondition();
 
     EventActivator* Activator();
+    // The activator found last, valid while the object's components stay the same.
+    EventActivator* knownActivator = nullptr;
+    uint64_t knownActivatorVersion = UINT64_MAX;
     // False (after a log line and the end of the chain) when `id` is not a global id.
     bool CheckGlobalId(int32_t id);
 };

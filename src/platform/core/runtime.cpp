@@ -1,6 +1,7 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/scene_loader.h"
 
@@ -9,6 +10,15 @@ namespace tq {
 namespace {
 // Long stalls (a debugger, a slow disk) must not turn into a burst of physics steps.
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
+// Nor may a huge time scale: one frame advances physics by at most this much scaled
+// time, so the number of steps in a frame stays bounded and the frame always ends.
+constexpr double kMaxPhysicsAdvance = 1.0 / 3.0;
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 } // namespace
 
@@ -19,7 +29,6 @@ Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> reg
 Runtime::~Runtime() {
     routines.StopAll();
     UnloadScene();
-    graveyard.clear();
     templates.clear();
 }
 
@@ -39,7 +48,17 @@ void Runtime::Step(float unscaledDeltaTime) {
     input.BeginFrame(dt);
 
     RunStarts();
-    physicsAccumulator += time.deltaTime;
+    double advance = time.deltaTime;
+    if (advance > kMaxPhysicsAdvance) {
+        if (!physicsCapped)
+            log.Write("Time scale " + Number(time.timeScale) + " asks physics for " + Number(advance) +
+                      " s in one frame; it advances at most " + Number(kMaxPhysicsAdvance) + " s per frame");
+        physicsCapped = true;
+        advance = kMaxPhysicsAdvance;
+    } else {
+        physicsCapped = false;
+    }
+    physicsAccumulator += advance;
     while (physicsAccumulator + 1e-9 >= time.fixedDeltaTime && time.fixedDeltaTime > 0) {
         physicsAccumulator -= time.fixedDeltaTime;
         RunPhysicsStep();
@@ -100,9 +119,13 @@ void Runtime::RunPhysicsStep() {
 }
 
 void Runtime::EndOfFrame() {
-    for (auto& delayed : delayedDestroys)
-        if (delayed.object && time.time + 1e-9 >= delayed.at) DestroyNow(*delayed.object);
-    std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.object; });
+    auto later = [](const DelayedDestroy& a, const DelayedDestroy& b) { return a.at > b.at; };
+    while (!delayedDestroys.empty() && time.time + 1e-9 >= delayedDestroys.front().at) {
+        std::pop_heap(delayedDestroys.begin(), delayedDestroys.end(), later);
+        Link<SceneObject> due = std::move(delayedDestroys.back().object);
+        delayedDestroys.pop_back();
+        if (due) DestroyNow(*due);
+    }
 
     std::vector<Link<SceneObject>> queued;
     queued.swap(destroyAtEndOfFrame);
@@ -119,15 +142,22 @@ void Runtime::EndOfFrame() {
 }
 
 void Runtime::PurgeDestroyed() {
-    if (!listsDirty) return;
+    if (!anyDestroyed) return;
+    anyDestroyed = false;
     auto dead = [](Behaviour* b) { return b->Object().IsDestroyed(); };
     std::erase_if(updateList, dead);
     std::erase_if(lateUpdateList, dead);
     std::erase_if(fixedUpdateList, dead);
     std::erase_if(guiList, dead);
     std::erase_if(startQueue, dead);
-    graveyard.clear();
-    listsDirty = false;
+    // Take every dead object out in one pass, then free them together.
+    std::vector<std::unique_ptr<SceneObject>> freed;
+    size_t kept = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->IsDestroyed()) freed.push_back(std::move(objects[i]));
+        else if (kept++ != i) objects[kept - 1] = std::move(objects[i]);
+    }
+    objects.resize(kept);
 }
 
 // -------------------------------------------------------------------------- objects
@@ -146,6 +176,7 @@ void Runtime::Adopt(std::vector<std::unique_ptr<SceneObject>> created) {
     std::vector<SceneObject*> raw;
     raw.reserve(created.size());
     for (auto& object : created) {
+        object->sceneOrder = nextSceneOrder++;
         raw.push_back(object.get());
         objects.push_back(std::move(object));
     }
@@ -155,35 +186,43 @@ void Runtime::Adopt(std::vector<std::unique_ptr<SceneObject>> created) {
 void Runtime::MakeLive(const std::vector<SceneObject*>& created) {
     // Activity flows down from parents; nothing is live yet, so no callbacks run.
     for (SceneObject* object : created) object->RefreshActiveInHierarchy();
-    for (SceneObject* object : created) object->live = true;
+    for (SceneObject* object : created) {
+        object->live = true;
+        RefreshTagIndex(*object);
+    }
     for (SceneObject* object : created)
         if (object->ActiveInHierarchy()) Awaken(*object);
 }
 
 void Runtime::Awaken(SceneObject& object) {
     // Awake may add components; index so the list can grow underneath.
-    for (size_t i = 0; i < object.components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(object.components[i].get());
-        if (!b) continue;
-        b->objectActive = true;
-        if (b->awoken) continue;
-        b->awoken = true;
-        const ClassInfo& info = b->Class();
-        if (info.hasUpdate) updateList.push_back(b);
-        if (info.hasLateUpdate) lateUpdateList.push_back(b);
-        if (info.hasFixedUpdate) fixedUpdateList.push_back(b);
-        if (info.hasOnGui) guiList.push_back(b);
-        startQueue.push_back(b);
-        b->Awake();
-        if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
-    }
+    for (size_t i = 0; i < object.components.size(); ++i)
+        if (!AwakenComponent(object, *object.components[i])) return;
 }
 
-void Runtime::OnComponentAdded(SceneObject& object, Component&) {
-    if (object.ActiveInHierarchy()) Awaken(object);
+bool Runtime::AwakenComponent(SceneObject& object, Component& component) {
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (!b) return true;
+    b->objectActive = true;
+    if (b->awoken) return true;
+    b->awoken = true;
+    const ClassInfo& info = b->Class();
+    if (info.hasUpdate) updateList.push_back(b);
+    if (info.hasLateUpdate) lateUpdateList.push_back(b);
+    if (info.hasFixedUpdate) fixedUpdateList.push_back(b);
+    if (info.hasOnGui) guiList.push_back(b);
+    startQueue.push_back(b);
+    b->Awake();
+    // Awake may have deactivated or destroyed its own object; the rest then wait.
+    return !object.IsDestroyed() && object.ActiveInHierarchy();
+}
+
+void Runtime::OnComponentAdded(SceneObject& object, Component& component) {
+    if (object.ActiveInHierarchy()) AwakenComponent(object, component);
 }
 
 void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
+    RefreshTagIndex(object);
     if (nowActive) {
         Awaken(object);
         return;
@@ -193,6 +232,32 @@ void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
             b->objectActive = false;
             routines.StopOwnedBy(*b);
         }
+}
+
+void Runtime::RefreshTagIndex(SceneObject& object) {
+    // Most objects keep the default tag and nobody looks for it; they stay out of the index.
+    bool findable = object.live && !object.destroyed && object.activeInHierarchy && object.tag.str() != kUntagged;
+    if (findable == object.tagIndexed) return;
+    object.tagIndexed = findable;
+    if (findable) {
+        tagIndex.try_emplace(object.tag.str()).first->second.insert(&object);
+        return;
+    }
+    if (auto it = tagIndex.find(object.tag.str()); it != tagIndex.end()) {
+        it->second.erase(&object);
+        if (it->second.empty()) tagIndex.erase(it);
+    }
+}
+
+void Runtime::OnTagChanged(SceneObject& object, const std::string& previous) {
+    if (object.tagIndexed) {
+        if (auto it = tagIndex.find(previous); it != tagIndex.end()) {
+            it->second.erase(&object);
+            if (it->second.empty()) tagIndex.erase(it);
+        }
+        object.tagIndexed = false;
+    }
+    RefreshTagIndex(object);
 }
 
 SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent) {
@@ -208,21 +273,21 @@ SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Q
 
 void Runtime::Destroy(SceneObject& object, float delaySeconds) {
     if (object.IsDestroyed()) return;
-    if (delaySeconds > 0) delayedDestroys.push_back({Link<SceneObject>(&object), time.time + delaySeconds});
-    else destroyAtEndOfFrame.emplace_back(&object);
+    if (delaySeconds > 0) {
+        delayedDestroys.push_back({Link<SceneObject>(&object), time.time + delaySeconds});
+        std::push_heap(delayedDestroys.begin(), delayedDestroys.end(),
+                       [](const DelayedDestroy& a, const DelayedDestroy& b) { return a.at > b.at; });
+    } else {
+        destroyAtEndOfFrame.emplace_back(&object);
+    }
 }
 
 void Runtime::DestroyNow(SceneObject& object) {
     if (object.IsDestroyed()) return;
+    // Mark the object and everything below it, and detach it; the end-of-frame purge
+    // takes all the dead out of the scene in one pass.
     MarkDestroyed(object);
     object.transform.SetParent(nullptr, false);
-    // The object and its children are marked; move them all out of the scene.
-    std::vector<std::unique_ptr<SceneObject>> kept;
-    for (auto& o : objects) {
-        if (o->IsDestroyed()) graveyard.push_back(std::move(o));
-        else kept.push_back(std::move(o));
-    }
-    objects.swap(kept);
 }
 
 void Runtime::MarkDestroyed(SceneObject& object) {
@@ -230,6 +295,7 @@ void Runtime::MarkDestroyed(SceneObject& object) {
     object.destroyed = true;
     object.activeInHierarchy = false;
     object.anchor->alive = false;
+    RefreshTagIndex(object);
     for (auto& c : object.components) {
         c->anchor->alive = false;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
@@ -237,23 +303,25 @@ void Runtime::MarkDestroyed(SceneObject& object) {
             routines.StopOwnedBy(*b);
         }
     }
-    listsDirty = true;
+    anyDestroyed = true;
 }
 
 void Runtime::UnloadScene() {
-    for (auto& object : objects)
-        if (!object->IsDestroyed()) MarkDestroyed(*object);
-    for (auto& object : objects) graveyard.push_back(std::move(object));
-    objects.clear();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!objects[i]->IsDestroyed()) MarkDestroyed(*objects[i]);
     destroyAtEndOfFrame.clear();
     delayedDestroys.clear();
     PurgeDestroyed();
 }
 
 SceneObject* Runtime::FindWithTag(std::string_view tag) const {
-    for (const auto& object : objects)
-        if (object->ActiveInHierarchy() && object->tag == tag) return object.get();
-    return nullptr;
+    if (tag == kUntagged) {
+        for (const auto& object : objects)
+            if (object->ActiveInHierarchy() && object->tag == tag) return object.get();
+        return nullptr;
+    }
+    auto it = tagIndex.find(tag);
+    return it == tagIndex.end() || it->second.empty() ? nullptr : *it->second.begin();
 }
 
 SceneObject* Runtime::Find(std::string_view name) const {
@@ -264,7 +332,27 @@ SceneObject* Runtime::Find(std::string_view name) const {
 
 // ------------------------------------------------------------------------- messages
 
+Runtime::Nested::Nested(Runtime& runtime, const SceneObject& object, std::string_view operation)
+    : world(runtime), entered(false) {
+    if (world.nestingOverflowed) return;
+    if (world.nesting >= kMaxNesting) {
+        world.nestingOverflowed = true;
+        world.log.Write("Object '" + object.name + "': " + std::string(operation) + " nested over " +
+                        std::to_string(kMaxNesting) + " levels deep (it reaches itself); stopped there");
+        return;
+    }
+    ++world.nesting;
+    entered = true;
+}
+
+Runtime::Nested::~Nested() {
+    if (entered) --world.nesting;
+    if (world.nesting == 0) world.nestingOverflowed = false;
+}
+
 bool Runtime::SendObjectMessage(SceneObject& target, std::string_view op, MessageMode mode) {
+    Nested level(*this, target, op);
+    if (!level) return false;
     bool received = false;
     if (target.ActiveInHierarchy()) {
         // Receivers may add or destroy components; work from links taken up front.

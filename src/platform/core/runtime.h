@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,8 @@ public:
                 for (T* c : object->GetComponents<T>()) found.push_back(c);
         return found;
     }
+    // In scene order. Objects destroyed during this frame stay listed, marked
+    // IsDestroyed() and inactive, until the end-of-frame purge removes them all at once.
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects; }
 
     // --- messages ---------------------------------------------------------------
@@ -81,6 +84,24 @@ public:
     bool SendObjectMessage(SceneObject& target, std::string_view op, MessageMode mode);
     // Calls one operation of one component with an argument (UI bindings, animation events).
     bool InvokeOperation(Component& target, std::string_view op, const OperationArg& arg = {});
+
+    // Messages and chain starts nest when one sets off another; a scene whose message
+    // reaches itself would nest until the stack runs out. Entering a level fails, after
+    // one log line naming the object and operation, past kMaxNesting levels, and every
+    // further level fails quietly until the outermost one has returned.
+    static constexpr int kMaxNesting = 64;
+    class Nested {
+    public:
+        Nested(Runtime& runtime, const SceneObject& object, std::string_view operation);
+        ~Nested();
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        explicit operator bool() const { return entered; }
+
+    private:
+        Runtime& world;
+        bool entered;
+    };
 
     // --- scenes and content -----------------------------------------------------
     // Takes effect at the end of the current frame.
@@ -112,8 +133,11 @@ private:
     void Adopt(std::vector<std::unique_ptr<SceneObject>> created);
     void MakeLive(const std::vector<SceneObject*>& created);
     void Awaken(SceneObject& object);
+    bool AwakenComponent(SceneObject& object, Component& component);
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnActiveChanged(SceneObject& object, bool nowActive);
+    void OnTagChanged(SceneObject& object, const std::string& previous);
+    void RefreshTagIndex(SceneObject& object);
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
 
@@ -133,21 +157,30 @@ private:
     std::string sceneName;
     std::optional<std::string> pendingScene;
     std::vector<std::unique_ptr<SceneObject>> objects;
-    std::vector<std::unique_ptr<SceneObject>> graveyard;
+    uint64_t nextSceneOrder = 1;
+    bool anyDestroyed = false;
     std::vector<Link<SceneObject>> destroyAtEndOfFrame;
     struct DelayedDestroy {
         Link<SceneObject> object;
         double at;
     };
-    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<DelayedDestroy> delayedDestroys;  // a min-heap on `at`
+
+    // Active live objects by tag, each set in scene order: the first is the one found.
+    struct SceneOrder {
+        bool operator()(const SceneObject* a, const SceneObject* b) const { return a->sceneOrder < b->sceneOrder; }
+    };
+    std::map<std::string, std::set<SceneObject*, SceneOrder>, std::less<>> tagIndex;
 
     std::vector<Behaviour*> updateList;
     std::vector<Behaviour*> lateUpdateList;
     std::vector<Behaviour*> fixedUpdateList;
     std::vector<Behaviour*> guiList;
     std::vector<Behaviour*> startQueue;
-    bool listsDirty = false;
     double physicsAccumulator = 0;
+    bool physicsCapped = false;
+    int nesting = 0;
+    bool nestingOverflowed = false;
 };
 
 } // namespace tq

@@ -19,8 +19,13 @@ Component* SceneObject::AddComponent(const ClassInfo& info) {
     made->classInfo = &info;
     Component* added = made.get();
     components.push_back(std::move(made));
+    ++componentsVersion;
     if (live) runtime->OnComponentAdded(*this, *added);
     return added;
+}
+
+void SceneObject::OnTagChanged(const std::string& previous) {
+    if (live) runtime->OnTagChanged(*this, previous);
 }
 
 void SceneObject::SetActive(bool active) {
