@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include "ratio_reporter.h"
 
 namespace {
@@ -10,6 +12,11 @@ tq::bench::RatioPair Growth(const std::string& name) { return {name + "/10000", 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A game that has been running keeps the memory it freed. Without this, each scene a
+    // benchmark tears down goes back to the system, and the next one pays page faults
+    // that grow with its size and have nothing to do with the runtime.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     return tq::bench::RunWithRatios(argc, argv,
                                     {
                                         {"BM_FrameOf10kIdleBehaviours", "BM_Baseline_VirtualCallsOver10k", 2.0},

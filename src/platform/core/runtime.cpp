@@ -142,22 +142,34 @@ void Runtime::EndOfFrame() {
 }
 
 void Runtime::PurgeDestroyed() {
-    if (!anyDestroyed) return;
-    anyDestroyed = false;
+    if (dying.empty()) return;
     auto dead = [](Behaviour* b) { return b->Object().IsDestroyed(); };
     std::erase_if(updateList, dead);
     std::erase_if(lateUpdateList, dead);
     std::erase_if(fixedUpdateList, dead);
     std::erase_if(guiList, dead);
     std::erase_if(startQueue, dead);
-    // Take every dead object out in one pass, then free them together.
+    // Take the dead out in one pass that reads only the scene orders kept beside the
+    // objects, so the objects left standing are not touched; then free the dead together.
+    auto byOrder = [](const Dying& a, const Dying& b) { return a.order < b.order; };
+    if (!std::is_sorted(dying.begin(), dying.end(), byOrder)) std::sort(dying.begin(), dying.end(), byOrder);
     std::vector<std::unique_ptr<SceneObject>> freed;
+    freed.reserve(dying.size());
     size_t kept = 0;
+    size_t next = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i]->IsDestroyed()) freed.push_back(std::move(objects[i]));
-        else if (kept++ != i) objects[kept - 1] = std::move(objects[i]);
+        while (next < dying.size() && dying[next].order < objectOrders[i]) ++next;
+        if (next < dying.size() && dying[next].order == objectOrders[i]) {
+            freed.push_back(std::move(objects[i]));
+            ++next;
+        } else if (kept++ != i) {
+            objects[kept - 1] = std::move(objects[i]);
+            objectOrders[kept - 1] = objectOrders[i];
+        }
     }
     objects.resize(kept);
+    objectOrders.resize(kept);
+    dying.clear();
 }
 
 // -------------------------------------------------------------------------- objects
@@ -178,6 +190,7 @@ void Runtime::Adopt(std::vector<std::unique_ptr<SceneObject>> created) {
     for (auto& object : created) {
         object->sceneOrder = nextSceneOrder++;
         raw.push_back(object.get());
+        objectOrders.push_back(object->sceneOrder);
         objects.push_back(std::move(object));
     }
     MakeLive(raw);
@@ -303,7 +316,7 @@ void Runtime::MarkDestroyed(SceneObject& object) {
             routines.StopOwnedBy(*b);
         }
     }
-    anyDestroyed = true;
+    dying.push_back({object.sceneOrder, &object});
 }
 
 void Runtime::UnloadScene() {

@@ -157,8 +157,13 @@ private:
     std::string sceneName;
     std::optional<std::string> pendingScene;
     std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<uint64_t> objectOrders;  // the scene order of each of `objects`, side by side
     uint64_t nextSceneOrder = 1;
-    bool anyDestroyed = false;
+    struct Dying {
+        uint64_t order;
+        SceneObject* object;
+    };
+    std::vector<Dying> dying;  // destroyed since the last purge
     std::vector<Link<SceneObject>> destroyAtEndOfFrame;
     struct DelayedDestroy {
         Link<SceneObject> object;
