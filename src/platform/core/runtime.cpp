@@ -127,10 +127,9 @@ void Runtime::EndOfFrame() {
         if (due) DestroyNow(*due);
     }
 
-    std::vector<Link<SceneObject>> queued;
+    std::vector<SceneObject*> queued;
     queued.swap(destroyAtEndOfFrame);
-    for (auto& link : queued)
-        if (link) DestroyNow(*link);
+    for (SceneObject* object : queued) DestroyNow(*object);
 
     PurgeDestroyed();
 
@@ -291,7 +290,7 @@ void Runtime::Destroy(SceneObject& object, float delaySeconds) {
         std::push_heap(delayedDestroys.begin(), delayedDestroys.end(),
                        [](const DelayedDestroy& a, const DelayedDestroy& b) { return a.at > b.at; });
     } else {
-        destroyAtEndOfFrame.emplace_back(&object);
+        destroyAtEndOfFrame.push_back(&object);
     }
 }
 
@@ -307,7 +306,7 @@ void Runtime::MarkDestroyed(SceneObject& object) {
     for (Transform* child : object.transform.Children()) MarkDestroyed(child->Object());
     object.destroyed = true;
     object.activeInHierarchy = false;
-    object.anchor->alive = false;
+    if (object.anchor) object.anchor->alive = false;
     RefreshTagIndex(object);
     for (auto& c : object.components) {
         c->anchor->alive = false;

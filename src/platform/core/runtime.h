@@ -164,7 +164,8 @@ private:
         SceneObject* object;
     };
     std::vector<Dying> dying;  // destroyed since the last purge
-    std::vector<Link<SceneObject>> destroyAtEndOfFrame;
+    // Plain pointers do: nothing is freed before the end of the frame reads this list.
+    std::vector<SceneObject*> destroyAtEndOfFrame;
     struct DelayedDestroy {
         Link<SceneObject> object;
         double at;

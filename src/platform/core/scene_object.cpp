@@ -7,7 +7,7 @@ namespace tq {
 SceneObject::SceneObject(Runtime& owner, std::string objectName) : name(std::move(objectName)), runtime(&owner) {}
 
 SceneObject::~SceneObject() {
-    anchor->alive = false;
+    if (anchor) anchor->alive = false;
     // Components go first, in reverse order, while the object is still whole.
     while (!components.empty()) components.pop_back();
 }

@@ -64,7 +64,14 @@ public:
     // components can tell when they are out of date.
     uint64_t ComponentsVersion() const { return componentsVersion; }
 
-    const std::shared_ptr<LinkAnchor>& Anchor() const { return anchor; }
+    // Made on the first link to this object: most objects are never linked.
+    const std::shared_ptr<LinkAnchor>& Anchor() const {
+        if (!anchor) {
+            anchor = std::make_shared<LinkAnchor>();
+            anchor->alive = !destroyed;
+        }
+        return anchor;
+    }
 
     template <class T>
     static T* Match(Component* c) {
@@ -86,7 +93,7 @@ private:
     Runtime* runtime;
     std::string fileId;
     std::vector<std::unique_ptr<Component>> components;
-    std::shared_ptr<LinkAnchor> anchor = std::make_shared<LinkAnchor>();
+    mutable std::shared_ptr<LinkAnchor> anchor;
     bool activeSelf = true;
     bool activeInHierarchy = true;
     uint64_t componentsVersion = 0;

@@ -59,8 +59,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent && newParent->IsChildOf(*this)) return;
     // Nothing hangs below or is hung from a destroyed object: it is about to be freed.
     if (newParent && (object->IsDestroyed() || newParent->object->IsDestroyed())) return;
-    Vec3 worldPosition = Position();
-    Quat worldRotation = Rotation();
+    Vec3 worldPosition = keepWorld ? Position() : Vec3(0);
+    Quat worldRotation = keepWorld ? Rotation() : Quat(1, 0, 0, 0);
     if (parent) {
         parent->children[indexInParent] = nullptr;
         parent->holes += 1;
