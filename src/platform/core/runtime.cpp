@@ -309,7 +309,7 @@ void Runtime::MarkDestroyed(SceneObject& object) {
     if (object.anchor) object.anchor->alive = false;
     RefreshTagIndex(object);
     for (auto& c : object.components) {
-        c->anchor->alive = false;
+        if (c->anchor) c->anchor->alive = false;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             b->objectActive = false;
             routines.StopOwnedBy(*b);
