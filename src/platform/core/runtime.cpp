@@ -65,23 +65,25 @@ void Runtime::Step(float unscaledDeltaTime) {
     }
     RunStarts();
 
-    for (size_t i = 0, n = updateList.size(); i < n; ++i) {
-        Behaviour* b = updateList[i];
-        if (b->started && b->enabled && b->objectActive) b->Update();
-    }
+    CallEach<&Behaviour::Update>(updateList);
     routines.ResumeFrameWaits();
-    for (size_t i = 0, n = lateUpdateList.size(); i < n; ++i) {
-        Behaviour* b = lateUpdateList[i];
-        if (b->started && b->enabled && b->objectActive) b->LateUpdate();
-    }
+    CallEach<&Behaviour::LateUpdate>(lateUpdateList);
 
     if (render) render();
-    for (size_t i = 0, n = guiList.size(); i < n; ++i) {
-        Behaviour* b = guiList[i];
-        if (b->started && b->enabled && b->objectActive) b->OnGui();
-    }
+    CallEach<&Behaviour::OnGui>(guiList);
 
     EndOfFrame();
+}
+
+template <void (Behaviour::*Point)()>
+void Runtime::CallEach(const std::vector<Behaviour*>& list) {
+    // Behaviours made during the pass wait for the next one.
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        // Behaviours lie all over the heap: ask for one a few calls ahead of its turn.
+        if (i + 8 < n) __builtin_prefetch(&list[i + 8]->enabled);
+        Behaviour* b = list[i];
+        if (b->started && b->enabled && b->objectActive) (b->*Point)();
+    }
 }
 
 void Runtime::RunStarts() {
@@ -109,10 +111,7 @@ void Runtime::RunPhysicsStep() {
     float frameDelta = time.deltaTime;
     time.deltaTime = time.fixedDeltaTime;
     time.physicsStepCount += 1;
-    for (size_t i = 0, n = fixedUpdateList.size(); i < n; ++i) {
-        Behaviour* b = fixedUpdateList[i];
-        if (b->started && b->enabled && b->objectActive) b->FixedUpdate();
-    }
+    CallEach<&Behaviour::FixedUpdate>(fixedUpdateList);
     routines.ResumePhysicsWaits();
     if (simulatePhysics) simulatePhysics(time.fixedDeltaTime);
     time.deltaTime = frameDelta;

@@ -141,6 +141,8 @@ private:
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
 
+    template <void (Behaviour::*Point)()>
+    static void CallEach(const std::vector<Behaviour*>& list);
     void RunStarts();
     void RunPhysicsStep();
     void EndOfFrame();
