@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_classes.h"
 #include "events/event_activator.h"
 #include "events/event_setting.h"
 #include "platform/core/runtime.h"
@@ -19,7 +18,7 @@ namespace {
 constexpr int kSteps = 30;
 
 struct ChainScene {
-    ChainScene() : runtime(RuntimeConfig{}, MakeGameClasses()) {
+    ChainScene() : runtime(RuntimeConfig{}) {
         object = &runtime.CreateObject("chain");
         activator = object->AddComponent<EventActivator>();
         activator->startCondition = EventActivator::StartConditions::None;

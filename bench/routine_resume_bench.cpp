@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/game_classes.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 
 namespace tq {
@@ -16,10 +16,8 @@ namespace {
 constexpr int kRoutines = 10000;
 
 class Ticker final : public Behaviour {
+    TQ_CLASS(Ticker, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "BenchTicker";
-    static void Describe(ClassBuilder<Ticker>& c) { c.Extends<Behaviour>(); }
-
     // The same work as the bare coroutine below, on the same kind of counter.
     static Routine Tick(uint64_t& ticks) {
         for (;;) {
@@ -30,7 +28,7 @@ public:
 };
 
 void BM_RoutineResumes10k(benchmark::State& state) {
-    Runtime runtime(RuntimeConfig{}, MakeGameClasses());
+    Runtime runtime(RuntimeConfig{});
     std::vector<Ticker*> tickers;
     for (int i = 0; i < kRoutines; ++i) tickers.push_back(runtime.CreateObject("t").AddComponent<Ticker>());
     runtime.Step(1.0f / 60.0f);
@@ -40,6 +38,8 @@ void BM_RoutineResumes10k(benchmark::State& state) {
     if (ticks.back() < 2) state.SkipWithError("the routines did not run");
 }
 BENCHMARK(BM_RoutineResumes10k);
+
+void Ticker::Describe(ClassBuilder<Ticker>&) {}
 
 struct Bare {
     struct promise_type {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_classes.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 
 namespace tq {
@@ -15,14 +15,15 @@ namespace {
 constexpr int kBehaviours = 10000;
 
 class Idle final : public Behaviour {
+    TQ_CLASS(Idle, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Idle";
-    static void Describe(ClassBuilder<Idle>& c) { c.Extends<Behaviour>(); }
     void Update() override {}
 };
 
+void Idle::Describe(ClassBuilder<Idle>&) {}
+
 struct IdleScene {
-    IdleScene() : runtime(RuntimeConfig{}, MakeGameClasses()) {
+    IdleScene() : runtime(RuntimeConfig{}) {
         for (int i = 0; i < kBehaviours; ++i) behaviours.push_back(runtime.CreateObject("idle").AddComponent<Idle>());
         runtime.Step(1.0f / 60.0f);  // runs every Start once
     }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_classes.h"
+#include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 
 namespace tq {
@@ -15,22 +15,17 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class Sleeper final : public Behaviour {
+    TQ_CLASS(Sleeper, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "BenchSleeper";
-    static void Describe(ClassBuilder<Sleeper>& c) { c.Extends<Behaviour>(); }
-
     static Routine Sleep() {
         for (;;) co_await Wait(1e6);
     }
 };
 
+void Sleeper::Describe(ClassBuilder<Sleeper>&) {}
+
 struct Scene {
-    Scene() : runtime(RuntimeConfig{}, Classes()) {}
-    static std::shared_ptr<ClassRegistry> Classes() {
-        static std::shared_ptr<ClassRegistry> classes = MakeGameClasses();
-        return classes;
-    }
-    Runtime runtime;
+    Runtime runtime{RuntimeConfig{}};
     std::vector<SceneObject*> objects;
     std::vector<Sleeper*> sleepers;
 };

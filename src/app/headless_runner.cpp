@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/game_classes.h"
 #include "platform/core/runtime.h"
 
 namespace tq {
 
 int RunHeadless(const RunOptions& options, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed}, MakeGameClasses());
+    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed, options.generatedRoot});
     runtime.log.SetEcho([&](const std::string& line) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
@@ -17,13 +16,19 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
     });
     if (!runtime.LoadSceneNow(options.scene)) return 1;
     auto frames = static_cast<long>(options.seconds / options.frameTime + 0.5);
-    for (long i = 0; i < frames; ++i) runtime.Step(options.frameTime);
+    const int frameMs = static_cast<int>(options.frameTime * 1000);
+    for (long i = 0; i < frames && !runtime.QuitRequested(); ++i) {
+        runtime.Step(options.frameTime);
+        // Frames run faster than real time; while a request is out, give it real time to answer.
+        runtime.http.WaitForActivity(frameMs);
+    }
     out.flush();
     return 0;
 }
 
-int CheckContent(const std::filesystem::path& contentRoot, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{contentRoot}, MakeGameClasses());
+int CheckContent(const std::filesystem::path& contentRoot, const std::filesystem::path& generatedRoot,
+                 std::ostream& out) {
+    Runtime runtime(RuntimeConfig{contentRoot, RuntimeConfig{}.seed, generatedRoot});
     runtime.log.SetEcho([&](const std::string& line) { out << line << '\n'; });
     int files = 0;
     std::error_code ec;

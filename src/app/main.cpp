@@ -4,13 +4,26 @@
 #include <string>
 #include <string_view>
 
+#include "app/dev_profile.h"
 #include "app/headless_runner.h"
+#include "app/window_runner.h"
+#include "platform/ui/ui_system.h"
+#include "platform/core/class_info.h"
+#include "results/score_service.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "       toothquest --check [--content DIR]\n";
+    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N]\n"
+           "                  [--content DIR] [--generated DIR]\n"
+           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR] [--generated DIR]\n"
+           "       toothquest --check [--content DIR] [--generated DIR]\n"
+           "       toothquest --classes      lists every class a scene file may name, with its fields\n"
+           "  --profile ITEMS      start as if a child had entered a profile, e.g.\n"
+           "                       name=มานี,partner=แม่,age=7,gender=1,partnertype=0,stage=3\n"
+           "  --scores LIST        stage scores of games 1 to 7, e.g. 60,150,30,40,50,60,70\n"
+           "  --score-service URL  where the ending sends results (default "
+        << tq::ScoreService::kDefaultAddress << "); https, or http on loopback only\n";
 }
 
 template <class T>
@@ -24,8 +37,11 @@ bool ParseNumber(std::string_view text, T& out) {
 int main(int argc, char** argv) {
     tq::RunOptions options;
     options.contentRoot = TQ_CONTENT_DIR;
+    options.generatedRoot = TQ_GENERATED_DIR;
     bool headless = false;
     bool check = false;
+    bool secondsGiven = false;
+    tq::WindowOptions window;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> std::string_view {
@@ -37,11 +53,42 @@ int main(int argc, char** argv) {
         };
         if (arg == "--headless") headless = true;
         else if (arg == "--check") check = true;
+        else if (arg == "--classes") {
+            for (const tq::ClassInfo* info : tq::ClassRegistry::Global().All()) std::cout << tq::DescribeClassText(*info);
+            return 0;
+        }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
+        else if (arg == "--generated") options.generatedRoot = std::string(value());
+        else if (arg == "--score-service") {
+            if (std::string refused = tq::ScoreService::SetAddress(value()); !refused.empty()) {
+                std::cerr << "toothquest: " << refused << "\n";
+                return 2;
+            }
+        }
+        else if (arg == "--profile" || arg == "--scores") {
+            std::string_view items = value();
+            std::string refused = arg == "--profile" ? tq::ApplyDevProfile(items) : tq::ApplyDevScores(items);
+            if (!refused.empty()) {
+                std::cerr << "toothquest: " << refused << "\n";
+                return 2;
+            }
+        }
         else if (arg == "--seconds") {
             if (!ParseNumber(value(), options.seconds) || options.seconds < 0) {
                 std::cerr << "toothquest: --seconds takes a number of seconds\n";
+                return 2;
+            }
+            secondsGiven = true;
+        } else if (arg == "--screenshot") {
+            window.screenshot = std::string(value());
+        } else if (arg == "--size") {
+            std::string_view size = value();
+            size_t x = size.find('x');
+            if (x == std::string_view::npos || !ParseNumber(size.substr(0, x), window.width) ||
+                !ParseNumber(size.substr(x + 1), window.height) || window.width < 16 || window.height < 16 ||
+                window.width > 8192 || window.height > 8192) {
+                std::cerr << "toothquest: --size takes WIDTHxHEIGHT, e.g. 1280x720\n";
                 return 2;
             }
         } else if (arg == "--seed") {
@@ -58,11 +105,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (check) return tq::CheckContent(options.contentRoot, std::cout);
-    if (!headless || options.scene.empty()) {
-        // The window build arrives with the SDL backend; until then only headless runs.
+    if (check) return tq::CheckContent(options.contentRoot, options.generatedRoot, std::cout);
+    if (options.scene.empty()) {
         Usage(std::cerr);
         return 2;
     }
-    return tq::RunHeadless(options, std::cout);
+    if (headless) return tq::RunHeadless(options, std::cout);
+    window.run = options;
+    window.buildUi = tq::BuildUiDrawList;
+    if (secondsGiven) window.seconds = options.seconds;
+    else if (!window.screenshot.empty()) window.seconds = 2.0;
+    return tq::RunWindow(window, std::cout, std::cerr);
 }

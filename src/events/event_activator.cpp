@@ -1,5 +1,7 @@
 #include "events/event_activator.h"
 
+#include "platform/core/class_builder.h"
+
 #include <array>
 
 #include "events/event_setting.h"
@@ -21,20 +23,19 @@ constexpr std::array<EnumName, 5> kStartConditions{{
 std::span<const EnumName> EnumNames(EventActivator::StartConditions) { return kStartConditions; }
 
 void EventActivator::Describe(ClassBuilder<EventActivator>& c) {
-    c.Extends<Behaviour>()
-        .Field("runEvent", &EventActivator::runEvent)
-        .Field("startCondition", &EventActivator::startCondition)
-        .Field("lookAtPlayer", &EventActivator::lookAtPlayer)
-        .Field("lockYAngle", &EventActivator::lockYAngle)
-        .Field("freezePlayerDuringEvent", &EventActivator::freezePlayerDuringEvent)
-        .Field("eventRunning", &EventActivator::eventRunning)
-        .Operation("ActivateEvent", &EventActivator::ActivateEvent)
-        .Operation("ActivateEventId", &EventActivator::ActivateEventId)
-        .Operation("ActivateTrigger", &EventActivator::ActivateTrigger)
-        .Operation("FreezePlayer", &EventActivator::FreezePlayer)
-        .Operation("EndEvent", &EventActivator::EndEvent)
-        .Operation("FindPlayer", &EventActivator::FindPlayer)
-        .Operation("LookPlayer", &EventActivator::LookPlayer);
+    TQ_FIELD(c, runEvent);
+    TQ_FIELD(c, startCondition);
+    TQ_FIELD(c, lookAtPlayer);
+    TQ_FIELD(c, lockYAngle);
+    TQ_FIELD(c, freezePlayerDuringEvent);
+    TQ_FIELD(c, eventRunning);
+    TQ_OPERATION(c, ActivateEvent);
+    TQ_OPERATION(c, ActivateEventId);
+    TQ_OPERATION(c, ActivateTrigger);
+    TQ_OPERATION(c, FreezePlayer);
+    TQ_OPERATION(c, EndEvent);
+    TQ_OPERATION(c, FindPlayer);
+    TQ_OPERATION(c, LookPlayer);
 }
 
 void EventActivator::Start() {

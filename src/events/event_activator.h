@@ -16,9 +16,8 @@ class EventSetting;
 // Starts the event chain on its own object (the ordered EventSetting steps there),
 // keeps the number of the running step and holds the process-wide freeze flag.
 class EventActivator final : public Behaviour {
+    TQ_CLASS(EventActivator, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "EventActivator";
-    static void Describe(ClassBuilder<EventActivator>& c);
 
     enum class StartConditions : int32_t { KeyTrigger = 0, Collide = 1, TriggerEnter = 2, AutoStart = 3, None = 4 };
     friend std::span<const EnumName> EnumNames(StartConditions);

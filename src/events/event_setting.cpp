@@ -1,5 +1,7 @@
 #include "events/event_setting.h"
 
+#include "platform/core/class_builder.h"
+
 #include <array>
 #include <limits>
 
@@ -75,60 +77,59 @@ bool CompareCondition(ConditionChecker condi, int32_t left, int32_t right) {
 }
 
 void EventSetting::Describe(ClassBuilder<EventSetting>& c) {
-    c.Extends<Behaviour>()
-        .Field("type", &EventSetting::type)
-        .Field("message", &EventSetting::message)
-        .Field("target", &EventSetting::target)
-        .Field("target2", &EventSetting::target2)
-        .Field("targetIsPlayer", &EventSetting::targetIsPlayer)
-        .Field("floatVar", &EventSetting::floatVar)
-        .Field("floatVar2", &EventSetting::floatVar2)
-        .Field("floatVar3", &EventSetting::floatVar3)
-        .Field("floatVar4", &EventSetting::floatVar4)
-        .Field("floatVar5", &EventSetting::floatVar5)
-        .Field("vector3Var", &EventSetting::vector3Var)
-        .Field("vector3Var2", &EventSetting::vector3Var2)
-        .Field("vector2Var", &EventSetting::vector2Var)
-        .Field("objectVar", &EventSetting::objectVar)
-        .Field("msgString", &EventSetting::msgString)
-        .Field("msgString2", &EventSetting::msgString2)
-        .Field("intVar", &EventSetting::intVar)
-        .Field("intVar2", &EventSetting::intVar2)
-        .Field("intVar3", &EventSetting::intVar3)
-        .Field("intVar4", &EventSetting::intVar4)
-        .Field("boolVar", &EventSetting::boolVar)
-        .Field("boolVar2", &EventSetting::boolVar2)
-        .Field("boolVar3", &EventSetting::boolVar3)
-        .Field("boolVar4", &EventSetting::boolVar4)
-        .Field("boolVar5", &EventSetting::boolVar5)
-        .Field("sendBack", &EventSetting::sendBack)
-        .Field("stopMoving", &EventSetting::stopMoving)
-        .Field("animClip", &EventSetting::animClip)
-        .Field("audiClip", &EventSetting::audiClip)
-        .Field("stringVar", &EventSetting::stringVar)
-        .Field("stringVar2", &EventSetting::stringVar2)
-        .Field("colorVar", &EventSetting::colorVar)
-        .Field("colorVar2", &EventSetting::colorVar2)
-        .Field("colorVar3", &EventSetting::colorVar3)
-        .Field("matVar", &EventSetting::matVar)
-        .Field("lightVar", &EventSetting::lightVar)
-        .Field("lightIntesity", &EventSetting::lightIntesity)
-        .Field("imageVar", &EventSetting::imageVar)
-        .Field("imageVar2", &EventSetting::imageVar2)
-        .Field("textBoxVar", &EventSetting::textBoxVar)
-        .Field("showText", &EventSetting::showText)
-        .Field("nameText", &EventSetting::nameText)
-        .Field("spriteVar", &EventSetting::spriteVar)
-        .Field("math", &EventSetting::math)
-        .Field("condi", &EventSetting::condi)
-        .Field("condiForm", &EventSetting::condiForm)
-        .Field("note", &EventSetting::note)
-        .Field("noteId", &EventSetting::noteId)
-        .Operation("Activate", &EventSetting::Activate)
-        .Operation("NextEvent", &EventSetting::NextEvent)
-        .Operation("GoToEvent", &EventSetting::GoToEvent)
-        .Operation("Waiting", &EventSetting::Waiting)
-        .Operation("CheckCondition", &EventSetting::CheckCondition);
+    TQ_FIELD(c, type);
+    TQ_FIELD(c, message);
+    TQ_FIELD(c, target);
+    TQ_FIELD(c, target2);
+    TQ_FIELD(c, targetIsPlayer);
+    TQ_FIELD(c, floatVar);
+    TQ_FIELD(c, floatVar2);
+    TQ_FIELD(c, floatVar3);
+    TQ_FIELD(c, floatVar4);
+    TQ_FIELD(c, floatVar5);
+    TQ_FIELD(c, vector3Var);
+    TQ_FIELD(c, vector3Var2);
+    TQ_FIELD(c, vector2Var);
+    TQ_FIELD(c, objectVar);
+    TQ_FIELD(c, msgString);
+    TQ_FIELD(c, msgString2);
+    TQ_FIELD(c, intVar);
+    TQ_FIELD(c, intVar2);
+    TQ_FIELD(c, intVar3);
+    TQ_FIELD(c, intVar4);
+    TQ_FIELD(c, boolVar);
+    TQ_FIELD(c, boolVar2);
+    TQ_FIELD(c, boolVar3);
+    TQ_FIELD(c, boolVar4);
+    TQ_FIELD(c, boolVar5);
+    TQ_FIELD(c, sendBack);
+    TQ_FIELD(c, stopMoving);
+    TQ_FIELD(c, animClip);
+    TQ_FIELD(c, audiClip);
+    TQ_FIELD(c, stringVar);
+    TQ_FIELD(c, stringVar2);
+    TQ_FIELD(c, colorVar);
+    TQ_FIELD(c, colorVar2);
+    TQ_FIELD(c, colorVar3);
+    TQ_FIELD(c, matVar);
+    TQ_FIELD(c, lightVar);
+    TQ_FIELD(c, lightIntesity);
+    TQ_FIELD(c, imageVar);
+    TQ_FIELD(c, imageVar2);
+    TQ_FIELD(c, textBoxVar);
+    TQ_FIELD(c, showText);
+    TQ_FIELD(c, nameText);
+    TQ_FIELD(c, spriteVar);
+    TQ_FIELD(c, math);
+    TQ_FIELD(c, condi);
+    TQ_FIELD(c, condiForm);
+    TQ_FIELD(c, note);
+    TQ_FIELD(c, noteId);
+    TQ_OPERATION(c, Activate);
+    TQ_OPERATION(c, NextEvent);
+    TQ_OPERATION(c, GoToEvent);
+    TQ_OPERATION(c, Waiting);
+    TQ_OPERATION(c, CheckCondition);
 }
 
 EventActivator* EventSetting::Activator() {

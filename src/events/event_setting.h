@@ -73,9 +73,8 @@ bool CompareCondition(ConditionChecker condi, int32_t left, int32_t right);
 
 // One step of an event chain: a record of generic slots and the kind that reads them.
 class EventSetting final : public Behaviour {
+    TQ_CLASS(EventSetting, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "EventSetting";
-    static void Describe(ClassBuilder<EventSetting>& c);
 
     static constexpr int kGlobalCount = 999;
 

@@ -1,5 +1,7 @@
 #include "events/event_trace.h"
 
+#include "platform/core/class_builder.h"
+
 #include <cstdio>
 
 #include "events/event_setting.h"
@@ -8,11 +10,10 @@
 namespace tq {
 
 void EventTrace::Describe(ClassBuilder<EventTrace>& c) {
-    c.Extends<Behaviour>()
-        .Field("label", &EventTrace::label)
-        .Field("flags", &EventTrace::flags)
-        .Field("variables", &EventTrace::variables)
-        .Operation("Trace", &EventTrace::Trace);
+    TQ_FIELD(c, label);
+    TQ_FIELD(c, flags);
+    TQ_FIELD(c, variables);
+    TQ_OPERATION(c, Trace);
 }
 
 void EventTrace::Trace() {

@@ -11,9 +11,8 @@ namespace tq {
 // A developer aid for scenes: on the message "Trace" it writes one log line with its
 // label, the chosen global flags and variables, the time scale and the game clock.
 class EventTrace final : public Behaviour {
+    TQ_CLASS(EventTrace, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "EventTrace";
-    static void Describe(ClassBuilder<EventTrace>& c);
 
     std::string label;
     std::vector<int> flags;

@@ -1,5 +1,7 @@
 #include "flow/title_event.h"
 
+#include "platform/core/class_builder.h"
+
 #include "minigames/game1_event.h"
 #include "minigames/game2_event.h"
 #include "minigames/game3_event.h"
@@ -12,7 +14,8 @@
 namespace tq {
 
 void TitleEvent::Describe(ClassBuilder<TitleEvent>& c) {
-    c.Extends<Behaviour>().Field("mobile", &TitleEvent::mobile).Operation("ResetScore", &TitleEvent::ResetScore);
+    TQ_FIELD(c, mobile);
+    TQ_OPERATION(c, ResetScore);
 }
 
 void TitleEvent::Start() {

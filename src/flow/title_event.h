@@ -11,9 +11,8 @@ namespace tq {
 // The title screen. Holds the player profile and the stage counter, which must outlive
 // every scene of the run.
 class TitleEvent final : public Behaviour {
+    TQ_CLASS(TitleEvent, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "TitleEvent";
-    static void Describe(ClassBuilder<TitleEvent>& c);
 
     bool mobile = false;
 

@@ -9,14 +9,8 @@ namespace tq {
 
 // Stage game 2. Its score block is class-wide so it outlives the stage's scene.
 class Game2Event final : public Behaviour {
+    TQ_CLASS(Game2Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game2Event";
-    static void Describe(ClassBuilder<Game2Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("GetScore", &Game2Event::GetScore)
-            .Operation("ResetScore", &Game2Event::ResetScore);
-    }
-
     static inline int32_t score = 200;
     static inline int32_t food = 20;
 

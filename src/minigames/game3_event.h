@@ -9,14 +9,8 @@ namespace tq {
 
 // Stage game 3. Its score block is class-wide so it outlives the stage's scene.
 class Game3Event final : public Behaviour {
+    TQ_CLASS(Game3Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game3Event";
-    static void Describe(ClassBuilder<Game3Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("GetScore", &Game3Event::GetScore)
-            .Operation("ResetScore", &Game3Event::ResetScore);
-    }
-
     static inline int32_t score = 0;
 
     int32_t GetScore() const { return score; }

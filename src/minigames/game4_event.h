@@ -9,14 +9,8 @@ namespace tq {
 
 // Stage game 4. Its score block is class-wide so it outlives the stage's scene.
 class Game4Event final : public Behaviour {
+    TQ_CLASS(Game4Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game4Event";
-    static void Describe(ClassBuilder<Game4Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("GetScore", &Game4Event::GetScore)
-            .Operation("ResetScore", &Game4Event::ResetScore);
-    }
-
     static inline int32_t score = 0;
 
     int32_t GetScore() const { return score; }

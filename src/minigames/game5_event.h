@@ -9,14 +9,8 @@ namespace tq {
 
 // Stage game 5. Its score block is class-wide so it outlives the stage's scene.
 class Game5Event final : public Behaviour {
+    TQ_CLASS(Game5Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game5Event";
-    static void Describe(ClassBuilder<Game5Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("GetScore", &Game5Event::GetScore)
-            .Operation("ResetScore", &Game5Event::ResetScore);
-    }
-
     static inline int32_t score = 0;
 
     int32_t GetScore() const { return score; }

@@ -9,14 +9,8 @@ namespace tq {
 
 // Stage game 6. Its score block is class-wide so it outlives the stage's scene.
 class Game6Event final : public Behaviour {
+    TQ_CLASS(Game6Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game6Event";
-    static void Describe(ClassBuilder<Game6Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("GetScore", &Game6Event::GetScore)
-            .Operation("ResetScore", &Game6Event::ResetScore);
-    }
-
     static inline bool ready = false;
     static inline int32_t score = 100;
 

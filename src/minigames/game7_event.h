@@ -9,14 +9,8 @@ namespace tq {
 
 // Stage game 7. Its score block is class-wide so it outlives the stage's scene.
 class Game7Event final : public Behaviour {
+    TQ_CLASS(Game7Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game7Event";
-    static void Describe(ClassBuilder<Game7Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("GetScore", &Game7Event::GetScore)
-            .Operation("ResetScore", &Game7Event::ResetScore);
-    }
-
     static inline bool press = false;
     static inline int32_t score = 0;
 

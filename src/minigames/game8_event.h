@@ -9,13 +9,8 @@ namespace tq {
 
 // Stage game 8. Its score block is class-wide so it outlives the stage's scene.
 class Game8Event final : public Behaviour {
+    TQ_CLASS(Game8Event, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Game8Event";
-    static void Describe(ClassBuilder<Game8Event>& c) {
-        c.Extends<Behaviour>()
-            .Operation("ResetScore", &Game8Event::ResetScore);
-    }
-
     static inline int32_t press = 0;
 
     void ResetScore() {

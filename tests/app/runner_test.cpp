@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/run_command.h"
 
 namespace {
 
-struct Output {
-    int status;
-    std::string text;
-};
+using Output = tq::CommandOutput;
 
-Output RunGame(const std::string& args) {
-    std::string command = std::string(TQ_TOOTHQUEST_BIN) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Output out{-1, {}};
-    if (!pipe) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) out.text += buffer.data();
-    int raw = pclose(pipe);
-    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
+Output RunGame(const std::string& args) { return tq::RunCommand(std::string(TQ_TOOTHQUEST_BIN) + " " + args); }
 
 TEST(HeadlessRunner, PlaysTheSampleSceneAndPrintsItsLines) {
     Output out = RunGame("--headless --scene EventDemo --seconds 5 --seed 3");
@@ -55,6 +41,17 @@ TEST(HeadlessRunner, RejectsBadArgumentsAndMissingScenes) {
     EXPECT_NE(missing.text.find("scenes/NoSuchScene.json: no such scene file"), std::string::npos) << missing.text;
 }
 
+TEST(HeadlessRunner, ScoreServiceAddressIsOneCheckedSetting) {
+    Output help = RunGame("--help");
+    EXPECT_NE(help.text.find("--score-service URL"), std::string::npos) << help.text;
+    EXPECT_NE(help.text.find("http://127.0.0.1:8080"), std::string::npos) << help.text;
+    EXPECT_EQ(RunGame("--score-service https://scores.example.org/ --check").status, 0);
+    Output plain = RunGame("--score-service http://scores.example.org --check");
+    EXPECT_EQ(plain.status, 2);
+    EXPECT_NE(plain.text.find("use https"), std::string::npos) << plain.text;
+    EXPECT_EQ(RunGame("--score-service").status, 2);
+}
+
 TEST(ContentCheck, ShippedContentIsCleanAndBrokenContentFails) {
     Output shipped = RunGame("--check");
     EXPECT_EQ(shipped.status, 0) << shipped.text;
@@ -70,3 +67,11 @@ TEST(ContentCheck, ShippedContentIsCleanAndBrokenContentFails) {
 }
 
 } // namespace
+
+TEST(HeadlessRunner, ListsClassesWithFieldsDefaultsAndOperations) {
+    Output out = RunGame("--classes");
+    ASSERT_EQ(out.status, 0) << out.text;
+    for (const char* expected : {"EventSetting (Behaviour)\n  enabled: bool = true\n  type: one of Dialogue=0",
+                                 "  floatVar: float = 2.0\n", "  GoToEvent(int)\n", "TextLabel (UiGraphic)\n"})
+        EXPECT_NE(out.text.find(expected), std::string::npos) << expected;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
 #include "platform/physics/collision.h"
 #include "support/chain_builder.h"
 
@@ -13,12 +14,15 @@ bool Flag(int id) { return EventSetting::globalBoolean[static_cast<size_t>(id)];
 
 // Records the freeze flag at the moment a chain sends it "Sample".
 class FreezeSampler : public Behaviour {
+    TQ_CLASS(FreezeSampler, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "FreezeSampler";
-    static void Describe(ClassBuilder<FreezeSampler>& c) { c.Extends<Behaviour>().Operation("Sample", &FreezeSampler::Sample); }
     void Sample() { seen.push_back(EventActivator::globalFreeze); }
     std::vector<bool> seen;
 };
+
+void FreezeSampler::Describe(ClassBuilder<FreezeSampler>& c) {
+    TQ_OPERATION(c, Sample);
+}
 
 TEST(EventActivator, AutoStartRaisesTheFreezeBeforeStepZeroAndLowersItAtTheEnd) {
     TestWorld world;

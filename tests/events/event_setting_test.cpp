@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/core/class_builder.h"
 #include "support/chain_builder.h"
 
 namespace tq {
@@ -81,15 +82,17 @@ TEST(ConditionCheck, ComparesTheVariableWithTheValue) {
 
 // Counts the messages a chain sends to its own object.
 class Listener : public Behaviour {
+    TQ_CLASS(Listener, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Listener";
-    static void Describe(ClassBuilder<Listener>& c) {
-        c.Extends<Behaviour>().Operation("Yes", &Listener::Yes).Operation("No", &Listener::No);
-    }
     void Yes() { heard += "yes "; }
     void No() { heard += "no "; }
     std::string heard;
 };
+
+void Listener::Describe(ClassBuilder<Listener>& c) {
+    TQ_OPERATION(c, Yes);
+    TQ_OPERATION(c, No);
+}
 
 TEST(ConditionCheck, SendsTheOutcomeMessageBeforeJumping) {
     TestWorld world;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/class_builder.h"
 #include "support/test_world.h"
 
 namespace tq {
@@ -19,11 +20,9 @@ struct Sentinel {
     ~Sentinel() { Note(name + " gone"); }
 };
 
-class Runner : public Behaviour {
+class SchedulerRunner : public Behaviour {
+    TQ_CLASS(SchedulerRunner, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "SchedulerRunner";
-    static void Describe(ClassBuilder<Runner>& c) { c.Extends<Behaviour>(); }
-
     void Update() override {
         if (startInUpdate) {
             startInUpdate = false;
@@ -77,6 +76,10 @@ public:
     bool startInUpdate = false;
     bool startInFixedUpdate = false;
 };
+
+void SchedulerRunner::Describe(ClassBuilder<SchedulerRunner>&) {}
+
+using Runner = SchedulerRunner;
 
 class Scheduler : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/class_builder.h"
 #include "support/test_world.h"
 
 namespace tq {
@@ -15,12 +16,8 @@ void Note(std::string what) {
 
 // Writes every lifecycle point it sees to the journal.
 class Probe : public Behaviour {
+    TQ_CLASS(Probe, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Probe";
-    static void Describe(ClassBuilder<Probe>& c) {
-        c.Extends<Behaviour>().Operation("Ping", &Probe::Ping).Operation("Secret", &Probe::Secret);
-    }
-
     void Awake() override { Note("awake"); }
     void Start() override {
         Note("start");
@@ -51,6 +48,11 @@ public:
 private:
     void Secret() { ++pings; }
 };
+
+void Probe::Describe(ClassBuilder<Probe>& c) {
+    TQ_OPERATION(c, Ping);
+    TQ_OPERATION(c, Secret);
+}
 
 class RuntimeTest : public ::testing::Test {
 protected:
@@ -94,10 +96,8 @@ TEST_F(RuntimeTest, PhysicsStepsFollowScaledTime) {
 }
 
 class Waiter : public Behaviour {
+    TQ_CLASS(Waiter, Behaviour)
 public:
-    static constexpr std::string_view ClassName = "Waiter";
-    static void Describe(ClassBuilder<Waiter>& c) { c.Extends<Behaviour>().Operation("Tick", &Waiter::Tick); }
-
     Routine Tick() {
         steps.push_back("tick");
         co_await NextFrame();
@@ -120,6 +120,10 @@ public:
     }
     std::vector<std::string> steps;
 };
+
+void Waiter::Describe(ClassBuilder<Waiter>& c) {
+    TQ_OPERATION(c, Tick);
+}
 
 TEST(Routines, StartRunsAtOnceUpToTheFirstWait) {
     TestWorld world(TQ_CONTENT_DIR, 0.1f);
@@ -214,7 +218,7 @@ TEST_F(RuntimeTest, StartComesBeforeTheFirstUpdateAndOnlyWhenActive) {
 
 TEST_F(RuntimeTest, DisabledBehaviourGetsNoFrameCalls) {
     auto& p = *world.Create("o").AddComponent<Probe>();
-    p.enabled = false;
+    p.SetEnabled(false);
     world.Step(2);
     EXPECT_EQ(notes, std::vector<std::string>{"awake"});
 }

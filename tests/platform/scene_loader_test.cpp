@@ -67,7 +67,7 @@ TEST(SceneLoader, BuildsObjectsComponentsFieldsAndLinks) {
     EXPECT_EQ(step->vector2Var, Vec2(3, 4));
     EXPECT_EQ(step->colorVar2, (Color{0.5f, 0.5f, 0.5f, 0.25f}));
     EXPECT_EQ(step->floatVar, 2.0f) << "unset fields keep their class defaults";
-    EXPECT_FALSE(kid.GetComponent<EventActivator>()->enabled);
+    EXPECT_FALSE(kid.GetComponent<EventActivator>()->Enabled());
     EXPECT_EQ(root.GetComponent<UiImage>()->color, (Color{1, 0, 0, 1}));
 }
 
@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "stay inside the content folder"},
         BadContent{"component without a class", R"({ "type": 3 })",
                    "fixture: object 'door': component #0: expected an object with a \"class\" name"},
-        BadContent{"enabled on a plain component", R"({ "class": "TextLabel", "enabled": false })",
-                   "fixture: object 'door': component TextLabel: field 'enabled': expected true or false on a behaviour"}),
+        BadContent{"enabled on a plain component", R"({ "class": "SoundPlayer", "enabled": false })",
+                   "fixture: object 'door': component SoundPlayer: field 'enabled': no such field"}),
     [](const ::testing::TestParamInfo<BadContent>& param) {
         std::string name;
         for (const char* p = param.param.what; *p; ++p)

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/game_classes.h"
 #include "events/event_activator.h"
 #include "events/event_setting.h"
 #include "flow/title_event.h"
@@ -42,12 +41,12 @@ void ResetProcessState() {
 namespace {
 RuntimeConfig FreshConfig(std::filesystem::path contentRoot) {
     ResetProcessState();
-    return RuntimeConfig{std::move(contentRoot), 1};
+    return RuntimeConfig{std::move(contentRoot), 1, TQ_GENERATED_DIR};
 }
 } // namespace
 
 TestWorld::TestWorld(std::filesystem::path contentRoot, float frameSeconds)
-    : runtime(FreshConfig(std::move(contentRoot)), MakeGameClasses()), frameTime(frameSeconds) {}
+    : runtime(FreshConfig(std::move(contentRoot))), frameTime(frameSeconds) {}
 
 SceneObject& TestWorld::Create(std::string name, std::string tag) {
     SceneObject& object = runtime.CreateObject(std::move(name));
@@ -56,6 +55,12 @@ SceneObject& TestWorld::Create(std::string name, std::string tag) {
 }
 
 std::vector<SceneObject*> TestWorld::Load(std::string_view sceneText) { return runtime.LoadObjectsFromText("fixture", sceneText); }
+
+SceneObject* TestWorld::Find(std::string_view name) const {
+    for (const auto& object : runtime.Objects())
+        if (object->name == name) return object.get();
+    return nullptr;
+}
 
 void TestWorld::Step(int frames) {
     for (int i = 0; i < frames; ++i) runtime.Step(frameTime);

@@ -22,7 +22,8 @@ public:
     SceneObject& Create(std::string name, std::string tag = "Untagged");
     // Loads scene-file text (JSON) into the current scene; returns the objects made.
     std::vector<SceneObject*> Load(std::string_view sceneText);
-    SceneObject* Find(std::string_view name) const { return runtime.Find(name); }
+    // By name, hidden objects included: tests look at what a behaviour has not shown yet.
+    SceneObject* Find(std::string_view name) const;
 
     void Step(int frames = 1);
     void StepSeconds(double seconds);

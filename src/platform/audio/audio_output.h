@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct SoundEvent {
     std::string clip;    // path of the clip, empty for Stop
     bool loop = false;
     float volume = 1;
+    uint64_t player = 0;  // which sound player: a Stop ends that player's own sound only
 };
 
 // Where sound players send their sounds. Every event is kept for tests and tools; a

@@ -1,32 +1,34 @@
 #include "platform/audio/sound_player.h"
 
+#include "platform/core/class_builder.h"
+
 #include "platform/core/runtime.h"
 
 namespace tq {
 
 void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
-    c.Field("clip", &SoundPlayer::clip)
-        .Field("loop", &SoundPlayer::loop)
-        .Field("volume", &SoundPlayer::volume)
-        .Operation("Play", &SoundPlayer::Play)
-        .Operation("Stop", &SoundPlayer::Stop);
+    TQ_FIELD(c, clip);
+    TQ_FIELD(c, loop);
+    TQ_FIELD(c, volume);
+    TQ_OPERATION(c, Play);
+    TQ_OPERATION(c, Stop);
 }
 
 void SoundPlayer::Play() {
     if (!clip) return;
     playing = true;
-    World().audio.Send({SoundAction::Play, Object().name, clip->path, loop, volume});
+    World().audio.Send({SoundAction::Play, Object().name, clip->path, loop, volume, Id()});
 }
 
 void SoundPlayer::Stop() {
     if (!playing) return;
     playing = false;
-    World().audio.Send({SoundAction::Stop, Object().name, {}, false, volume});
+    World().audio.Send({SoundAction::Stop, Object().name, {}, false, volume, Id()});
 }
 
 void SoundPlayer::PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale) {
     if (!oneShot) return;
-    World().audio.Send({SoundAction::OneShot, Object().name, oneShot->path, false, volume * volumeScale});
+    World().audio.Send({SoundAction::OneShot, Object().name, oneShot->path, false, volume * volumeScale, Id()});
 }
 
 } // namespace tq

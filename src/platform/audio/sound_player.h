@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -11,9 +12,8 @@ namespace tq {
 
 // Plays one clip (music, often looped) and any number of one-shot sounds.
 class SoundPlayer : public Component {
+    TQ_CLASS(SoundPlayer, Component)
 public:
-    static constexpr std::string_view ClassName = "SoundPlayer";
-    static void Describe(ClassBuilder<SoundPlayer>& c);
 
     std::shared_ptr<SoundClip> clip;
     bool loop = false;
@@ -25,6 +25,7 @@ public:
     bool IsPlaying() const { return playing; }
 
 private:
+    uint64_t Id() const { return reinterpret_cast<uintptr_t>(this); }
     bool playing = false;
 };
 

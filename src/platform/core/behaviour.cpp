@@ -1,5 +1,7 @@
 #include "platform/core/behaviour.h"
 
+#include "platform/core/class_builder.h"
+
 #include "platform/core/runtime.h"
 
 namespace tq {
@@ -7,6 +9,16 @@ namespace tq {
 void Behaviour::OnTriggerEnter(Collider&) {}
 void Behaviour::OnCollisionEnter(const Collision&) {}
 void Behaviour::OnMoverHit(const MoverHit&) {}
+
+void Behaviour::Describe(ClassBuilder<Behaviour>& c) { TQ_PROPERTY(c, enabled, Enabled, SetEnabled); }
+
+void Behaviour::SetEnabled(bool value) {
+    if (enabled == value) return;
+    enabled = value;
+    if (!awoken || !objectActive) return;
+    if (enabled) OnEnable();
+    else OnDisable();
+}
 
 bool Behaviour::IsActiveAndEnabled() const { return enabled && Object().ActiveInHierarchy(); }
 

@@ -20,16 +20,17 @@ struct TimeState;
 // Base of all game logic. The runtime calls the lifecycle points below; overrides must
 // stay public so the reflection table can tell which points a class uses.
 //
-// Frame order: input; start for new behaviours; physics steps (each: FixedUpdate,
-// routines waiting for a physics step, simulation, trigger and collision callbacks);
-// start for behaviours created meanwhile; Update; routines due this frame; LateUpdate;
+// Frame order: input and HTTP transfers; start for new behaviours; UI events (presses,
+// drags, typing, bound operations); physics steps (each: FixedUpdate, routines waiting
+// for a physics step, simulation, trigger and collision callbacks); start for behaviours
+// created meanwhile; Update; routines due this frame; LateUpdate (animators among them);
 // render and OnGui; end of frame (queued destroys, then a requested scene load).
 class Behaviour : public Component {
+    TQ_CLASS(Behaviour, Component)
 public:
-    static constexpr std::string_view ClassName = "Behaviour";
-    static void Describe(ClassBuilder<Behaviour>&) {}
-
-    bool enabled = true;
+    bool Enabled() const { return enabled; }
+    // Calls OnEnable or OnDisable when a live behaviour changes state.
+    void SetEnabled(bool value);
 
     virtual void Awake() {}        // on creation (when first active)
     virtual void Start() {}        // before its first frame
@@ -40,6 +41,8 @@ public:
     virtual void OnTriggerEnter(Collider& other);
     virtual void OnCollisionEnter(const Collision& collision);
     virtual void OnMoverHit(const MoverHit& hit);
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
 
     bool IsActiveAndEnabled() const;
 
@@ -55,6 +58,8 @@ public:
 private:
     friend class Runtime;
     friend class RoutineScheduler;
+    friend class SceneLoader;
+    bool enabled = true;
     bool awoken = false;
     bool started = false;
     // The object's active-in-hierarchy, kept here so the frame loop reads one object.

@@ -1,11 +1,30 @@
 #pragma once
 
 // The reflection table of a component class: its fields and operations, listed once in
-// the class's static Describe function. The scene loader reads fields by name; object
-// messages, UI bindings and animation events call operations by name.
+// the class's Describe function. The scene loader reads fields by name; object messages,
+// UI bindings and animation events call operations by name.
+//
+// A class declares itself with TQ_CLASS(Name, Base) in its body, which also registers
+// it for scene files, and defines Describe in its source file with the TQ_FIELD and
+// TQ_OPERATION macros of class_builder.h, so each member is named exactly once:
+//
+//     class Mouth final : public Behaviour {
+//         TQ_CLASS(Mouth, Behaviour)
+//     public:
+//         int bites = 0;
+//         void Chew();
+//     };
+//     void Mouth::Describe(ClassBuilder<Mouth>& c) {
+//         TQ_FIELD(c, bites);
+//         TQ_OPERATION(c, Chew);
+//     }
+//
+// The base class's table comes first, without being asked for.
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -13,15 +32,26 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/field_codec.h"
 
 namespace tq {
 
+using Json = nlohmann::json;
+
 class Behaviour;
+class FieldReader;
+class LinkRemap;
 class Routine;
 
-enum class ArgKind { None, Int, Float, String, Bool };
-using OperationArg = std::variant<std::monostate, int, float, std::string, bool>;
+// Names for an enumeration: provide `std::span<const EnumName> EnumNames(E)` next to E
+// (found by argument-dependent lookup). Scene files may give the name or the number.
+struct EnumName {
+    int value;
+    const char* name;
+};
+
+// Object arguments come from UI bindings and animation events; a destroyed object arrives as null.
+enum class ArgKind { None, Int, Float, String, Bool, Object };
+using OperationArg = std::variant<std::monostate, int, float, std::string, bool, SceneObject*>;
 
 class FieldInfo {
 public:
@@ -30,6 +60,9 @@ public:
     // Returns an empty string on success, else what was wrong with the value.
     virtual std::string Read(Component& target, const Json& value, FieldReader& reader) const = 0;
     virtual void Copy(const Component& from, Component& to, const LinkRemap& remap) const = 0;
+    // For the class listing: the kind of value and the value as a scene file writes it.
+    virtual std::string TypeName() const = 0;
+    virtual std::string ValueText(const Component& from) const = 0;
 
     const std::string name;
 };
@@ -40,9 +73,12 @@ struct OperationInfo {
     std::function<void(Component&, const OperationArg&)> invoke;
 };
 
+std::string_view ArgKindName(ArgKind kind);
+
 class ClassInfo {
 public:
     std::string name;
+    std::string baseName;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<std::shared_ptr<const FieldInfo>> fields;
     std::vector<OperationInfo> operations;
@@ -57,132 +93,119 @@ public:
     const OperationInfo* FindOperation(std::string_view opName, ArgKind arg) const;
 };
 
-template <class T, class M>
-class MemberField final : public FieldInfo {
-public:
-    MemberField(std::string fieldName, M T::*fieldMember) : FieldInfo(std::move(fieldName)), member(fieldMember) {}
+void StartRoutineOn(Behaviour& owner, Routine routine);
 
-    std::string Read(Component& target, const Json& value, FieldReader& reader) const override {
-        return ReadField(value, static_cast<T&>(target).*member, reader);
-    }
-    void Copy(const Component& from, Component& to, const LinkRemap& remap) const override {
-        M& slot = static_cast<T&>(to).*member;
-        slot = static_cast<const T&>(from).*member;
-        RemapField(slot, remap);
-    }
+// Collects one class's table. Field and Operation are defined in class_builder.h, which
+// only the source files holding Describe functions include.
+template <class T>
+class ClassBuilder {
+public:
+    using Class = T;
+    explicit ClassBuilder(ClassInfo& target) : info(target) {}
+
+    template <class U, class M>
+    ClassBuilder& Field(std::string name, M U::*member);
+    // A field read and written through the class's own getter and setter.
+    template <class V>
+    ClassBuilder& Property(std::string name, V (T::*getter)() const, void (T::*setter)(V));
+
+    template <class U, class R, class... A>
+    ClassBuilder& Operation(std::string name, R (U::*fn)(A...));
+    template <class U, class R, class... A>
+    ClassBuilder& Operation(std::string name, R (U::*fn)(A...) const);
 
 private:
-    M T::*member;
+    ClassInfo& info;
 };
 
 template <class T>
 const ClassInfo& ClassOf();
 
-void StartRoutineOn(Behaviour& owner, Routine routine);
+namespace detail {
 
 template <class T>
-class ClassBuilder {
-public:
-    explicit ClassBuilder(ClassInfo& target) : info(target) {}
-
-    // Takes over the fields and operations of a described base class.
-    template <class B>
-    ClassBuilder& Extends() {
-        static_assert(std::is_base_of_v<B, T>);
+void AddBaseTable(ClassInfo& built) {
+    using B = typename T::Base;
+    if constexpr (!std::is_same_v<B, Component>) {
+        static_assert(std::is_base_of_v<B, T>, "TQ_CLASS names a base the class does not derive from");
         const ClassInfo& baseInfo = ClassOf<B>();
-        info.fields.insert(info.fields.end(), baseInfo.fields.begin(), baseInfo.fields.end());
-        info.operations.insert(info.operations.end(), baseInfo.operations.begin(), baseInfo.operations.end());
-        return *this;
+        built.baseName = baseInfo.name;
+        built.fields = baseInfo.fields;
+        built.operations = baseInfo.operations;
+    } else {
+        built.baseName = "Component";
     }
+}
 
-    template <class U, class M>
-    ClassBuilder& Field(std::string name, M U::*member) {
-        static_assert(std::is_base_of_v<U, T>);
-        info.fields.push_back(std::make_shared<MemberField<U, M>>(std::move(name), member));
-        return *this;
-    }
+void FillLifecycleFlags(ClassInfo& built, bool update, bool lateUpdate, bool fixedUpdate, bool onGui);
 
-    template <class U, class R>
-    ClassBuilder& Operation(std::string name, R (U::*fn)()) {
-        return Add(std::move(name), ArgKind::None, [fn](Component& c, const OperationArg&) { Call<R>(c, fn); });
-    }
-    template <class U, class R>
-    ClassBuilder& Operation(std::string name, R (U::*fn)() const) {
-        return Add(std::move(name), ArgKind::None, [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); });
-    }
-    template <class U, class R>
-    ClassBuilder& Operation(std::string name, R (U::*fn)(int)) {
-        return Add(std::move(name), ArgKind::Int,
-                   [fn](Component& c, const OperationArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
-    }
-    template <class U, class R>
-    ClassBuilder& Operation(std::string name, R (U::*fn)(float)) {
-        return Add(std::move(name), ArgKind::Float,
-                   [fn](Component& c, const OperationArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
-    }
-    template <class U, class R>
-    ClassBuilder& Operation(std::string name, R (U::*fn)(bool)) {
-        return Add(std::move(name), ArgKind::Bool,
-                   [fn](Component& c, const OperationArg& a) { (static_cast<T&>(c).*fn)(std::get<bool>(a)); });
-    }
-    template <class U, class R>
-    ClassBuilder& Operation(std::string name, R (U::*fn)(const std::string&)) {
-        return Add(std::move(name), ArgKind::String,
-                   [fn](Component& c, const OperationArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
-    }
+} // namespace detail
 
-private:
-    template <class R, class Fn>
-    static void Call(Component& c, Fn fn) {
-        if constexpr (std::is_same_v<R, Routine>) {
-            StartRoutineOn(static_cast<T&>(c), (static_cast<T&>(c).*fn)());
-        } else {
-            (static_cast<T&>(c).*fn)();
-        }
-    }
-
-    ClassBuilder& Add(std::string name, ArgKind arg, std::function<void(Component&, const OperationArg&)> invoke) {
-        info.operations.push_back(OperationInfo{std::move(name), arg, std::move(invoke)});
-        return *this;
-    }
-
-    ClassInfo& info;
-};
-
-// Every component class has `static constexpr std::string_view ClassName` and
-// `static void Describe(ClassBuilder<T>&)`. The table is built on first use.
+// The table is built on first use, base class first.
 template <class T>
 const ClassInfo& ClassOf() {
+    static_assert(std::is_same_v<typename T::Self, T>,
+                  "a component class must declare itself with TQ_CLASS(Name, Base) in its body");
     static const ClassInfo info = [] {
         ClassInfo built;
         built.name = std::string(T::ClassName);
-        if constexpr (!std::is_abstract_v<T>) built.create = [] { return std::make_unique<T>(); };
+        detail::AddBaseTable<T>(built);
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            built.create = [] { return std::make_unique<T>(); };
         ClassBuilder<T> builder(built);
         T::Describe(builder);
         if constexpr (std::is_base_of_v<Behaviour, T>) {
-            built.isBehaviour = true;
-            built.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
-            built.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
-            built.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
-            built.hasOnGui = !std::is_same_v<decltype(&T::OnGui), void (Behaviour::*)()>;
+            detail::FillLifecycleFlags(built, !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>,
+                                       !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>,
+                                       !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>,
+                                       !std::is_same_v<decltype(&T::OnGui), void (Behaviour::*)()>);
         }
         return built;
     }();
     return info;
 }
 
-// The classes a scene file may name.
+// The classes a scene file may name. Every TQ_CLASS adds itself to Global() when the
+// program starts; tables are built when first looked up.
 class ClassRegistry {
 public:
+    static ClassRegistry& Global();
+
     template <class T>
     void Add() {
-        Add(ClassOf<T>());
+        Add(T::ClassName, &ClassOf<T>);
     }
-    void Add(const ClassInfo& info);
+    void Add(std::string_view name, const ClassInfo& (*table)());
     const ClassInfo* Find(std::string_view name) const;
+    // Every class in name order, tables built.
+    std::vector<const ClassInfo*> All() const;
 
 private:
-    std::vector<const ClassInfo*> classes;
+    struct Entry {
+        std::string_view name;
+        const ClassInfo& (*table)();
+    };
+    std::vector<Entry> entries;
 };
 
+template <class T>
+bool RegisterClass() {
+    if constexpr (!std::is_abstract_v<T>) ClassRegistry::Global().Add<T>();
+    return true;
+}
+
+// Writes the class's listing for content authors: fields with type and default, then
+// operations.
+std::string DescribeClassText(const ClassInfo& info);
+
 } // namespace tq
+
+#define TQ_CLASS(Type, BaseType)                                                  \
+public:                                                                           \
+    using Self = Type;                                                            \
+    using Base = BaseType;                                                        \
+    static constexpr std::string_view ClassName = #Type;                          \
+    static void Describe(::tq::ClassBuilder<Type>& c);                            \
+                                                                                  \
+private:                                                                          \
+    static inline const bool tqRegistered = ::tq::RegisterClass<Type>();

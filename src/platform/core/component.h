@@ -21,6 +21,8 @@ public:
     virtual ~Component();
 
     SceneObject& Object() const { return *object; }
+    // False only for a detached sample (the class listing reads defaults from one).
+    bool HasObject() const { return object != nullptr; }
     Transform& GetTransform() const;
     Runtime& World() const;
     const ClassInfo& Class() const { return *classInfo; }

@@ -162,4 +162,36 @@ std::string ResolveComponentLink(const Json& j, FieldReader& reader,
     return {};
 }
 
+std::string FieldTypeName(const bool*) { return "bool"; }
+std::string FieldTypeName(const int*) { return "int"; }
+std::string FieldTypeName(const float*) { return "float"; }
+std::string FieldTypeName(const std::string*) { return "text"; }
+std::string FieldTypeName(const Vec2*) { return "vector2"; }
+std::string FieldTypeName(const Vec3*) { return "vector3"; }
+std::string FieldTypeName(const Color*) { return "colour"; }
+std::string FieldTypeName(const Link<SceneObject>*) { return "link to object"; }
+std::string FieldTypeName(const std::shared_ptr<ObjectTemplate>*) { return "template name"; }
+
+std::string EnumTypeName(std::span<const EnumName> names) {
+    std::string text = "one of";
+    for (const EnumName& n : names) text += " " + std::string(n.name) + "=" + std::to_string(n.value);
+    return text;
+}
+
+Json WriteField(bool v) { return v; }
+Json WriteField(int v) { return v; }
+Json WriteField(float v) { return v; }
+Json WriteField(const std::string& v) { return v; }
+Json WriteField(const Vec2& v) { return Json::array({v.x, v.y}); }
+Json WriteField(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json WriteField(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json WriteField(const Link<SceneObject>& v) { return v ? Json(v->name) : Json(); }
+Json WriteField(const std::shared_ptr<ObjectTemplate>& v) { return v ? Json(v->name) : Json(); }
+
+Json WriteEnum(int value, std::span<const EnumName> names) {
+    for (const EnumName& n : names)
+        if (n.value == value) return n.name;
+    return value;
+}
+
 } // namespace tq

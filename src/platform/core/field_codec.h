@@ -14,13 +14,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/asset.h"
+#include "platform/core/class_info.h"
 #include "platform/core/component.h"
 #include "platform/core/link.h"
 #include "platform/core/vector_math.h"
 
 namespace tq {
-
-using Json = nlohmann::json;
 
 class Asset;
 class ObjectTemplate;
@@ -28,12 +28,6 @@ class ObjectTemplate;
 template <class C>
 C* GetComponentOf(SceneObject& object);
 
-// Names for an enumeration: provide `std::span<const EnumName> EnumNames(E)` next to E
-// (found by argument-dependent lookup). Scene files may give the name or the number.
-struct EnumName {
-    int value;
-    const char* name;
-};
 
 // What a field reader needs from the loader: ids of this file, templates and assets.
 class FieldReader {
@@ -107,11 +101,12 @@ std::string ReadField(const Json& j, std::shared_ptr<A>& out, FieldReader& reade
     const std::string path = j.get<std::string>();
     std::string error;
     auto asset = reader.FindAsset(path, [] { return std::make_shared<A>(); }, error);
-    if (!error.empty()) return error;
+    if (!asset) return error;
     auto typed = std::dynamic_pointer_cast<A>(asset);
     if (!typed) return "'" + path + "' is already loaded as another kind of asset";
+    // A usable asset may still come with a problem to report (a placeholder picture).
     out = std::move(typed);
-    return {};
+    return error;
 }
 
 template <class T>
@@ -140,6 +135,71 @@ void RemapField(Link<C>& link, const LinkRemap& remap) {
 template <class T>
 void RemapField(std::vector<T>& items, const LinkRemap& remap) {
     for (auto& item : items) RemapField(item, remap);
+}
+
+// The kind of a field and its value, as `toothquest --classes` lists them.
+std::string FieldTypeName(const bool*);
+std::string FieldTypeName(const int*);
+std::string FieldTypeName(const float*);
+std::string FieldTypeName(const std::string*);
+std::string FieldTypeName(const Vec2*);
+std::string FieldTypeName(const Vec3*);
+std::string FieldTypeName(const Color*);
+std::string FieldTypeName(const Link<SceneObject>*);
+std::string FieldTypeName(const std::shared_ptr<ObjectTemplate>*);
+std::string EnumTypeName(std::span<const EnumName> names);
+
+template <class E>
+    requires std::is_enum_v<E>
+std::string FieldTypeName(const E*) {
+    return EnumTypeName(EnumNames(E{}));
+}
+template <class C>
+    requires std::is_base_of_v<Component, C>
+std::string FieldTypeName(const Link<C>*) {
+    return "link to " + std::string(C::ClassName);
+}
+template <class A>
+    requires std::is_base_of_v<Asset, A>
+std::string FieldTypeName(const std::shared_ptr<A>*) {
+    return "asset path";
+}
+template <class T>
+std::string FieldTypeName(const std::vector<T>*) {
+    return "list of " + FieldTypeName(static_cast<const T*>(nullptr));
+}
+
+Json WriteField(bool v);
+Json WriteField(int v);
+Json WriteField(float v);
+Json WriteField(const std::string& v);
+Json WriteField(const Vec2& v);
+Json WriteField(const Vec3& v);
+Json WriteField(const Color& v);
+Json WriteField(const Link<SceneObject>& v);
+Json WriteField(const std::shared_ptr<ObjectTemplate>& v);
+Json WriteEnum(int value, std::span<const EnumName> names);
+
+template <class E>
+    requires std::is_enum_v<E>
+Json WriteField(E v) {
+    return WriteEnum(static_cast<int>(v), EnumNames(v));
+}
+template <class C>
+    requires std::is_base_of_v<Component, C>
+Json WriteField(const Link<C>& v) {
+    return v ? Json(v->ComponentId()) : Json();
+}
+template <class A>
+    requires std::is_base_of_v<Asset, A>
+Json WriteField(const std::shared_ptr<A>& v) {
+    return v ? Json(v->path) : Json();
+}
+template <class T>
+Json WriteField(const std::vector<T>& items) {
+    Json list = Json::array();
+    for (const auto& item : items) list.push_back(WriteField(item));
+    return list;
 }
 
 } // namespace tq

@@ -30,7 +30,7 @@ public:
         bool running = false;    // on the stack now, so a stop only marks it
         bool cancelled = false;
         double seconds = 0;
-        const std::function<bool()>* until = nullptr;  // kept by the suspended awaiter
+        std::function<bool()> until;  // set only by a wait on a condition
         uint64_t order = 0;  // start order among all routines
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -74,10 +74,10 @@ struct UntilAwaiter {
     std::function<bool()> condition;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
+    void await_suspend(Routine::Handle h) noexcept {
         Routine::promise_type& p = h.promise();
         p.wait = WaitKind::Until;
-        p.until = &condition;
+        p.until = std::move(condition);
     }
     void await_resume() const noexcept {}
 };

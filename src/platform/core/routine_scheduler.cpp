@@ -220,10 +220,10 @@ void RoutineScheduler::ResumeDue() {
         // An earlier routine of this pass may have stopped this one.
         if (!Live(entry)) continue;
         Routine::promise_type& promise = entry.handle.promise();
-        if (promise.wait == WaitKind::Until && promise.until && *promise.until) {
+        if (promise.wait == WaitKind::Until && promise.until) {
             // Asked at its turn, so it sees what earlier routines of this pass did.
             promise.running = true;
-            bool ready = (*promise.until)();
+            bool ready = promise.until();
             promise.running = false;
             if (promise.cancelled) {
                 Finish(entry.slot);
@@ -233,6 +233,7 @@ void RoutineScheduler::ResumeDue() {
                 until.Push(entry, time.frameCount);
                 continue;
             }
+            promise.until = nullptr;  // let go of what the condition holds
         }
         Resume(entry);
     }

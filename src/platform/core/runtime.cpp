@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/scene_loader.h"
+#include "platform/ui/ui_system.h"
 
 namespace tq {
 
@@ -24,7 +27,9 @@ std::string Number(double value) {
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
-      classes(registry ? std::move(registry) : std::make_shared<ClassRegistry>()), assets(config.contentRoot) {}
+      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})),
+      assets(config.contentRoot, config.generatedRoot),
+      ui(std::make_unique<UiSystem>(*this)) {}
 
 Runtime::~Runtime() {
     routines.StopAll();
@@ -46,8 +51,11 @@ void Runtime::Step(float unscaledDeltaTime) {
 
     if (pollInput) pollInput(input, time);
     input.BeginFrame(dt);
+    http.Poll();
 
     RunStarts();
+    // Presses reach buttons and fields before the frame's behaviours run.
+    ui->ProcessInput();
     double advance = time.deltaTime;
     if (advance > kMaxPhysicsAdvance) {
         if (!physicsCapped)
@@ -70,6 +78,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     CallEach<&Behaviour::LateUpdate>(lateUpdateList);
 
     if (render) render();
+    ui->BeginGuiPass();
     CallEach<&Behaviour::OnGui>(guiList);
 
     EndOfFrame();
@@ -278,6 +287,15 @@ SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Q
     if (parent) root->transform.SetParent(parent, false);
     root->transform.SetPosition(position);
     root->transform.SetRotation(rotation);
+    Adopt(std::move(clones));
+    return root;
+}
+
+SceneObject* Runtime::InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent) {
+    if (!source.Root()) return nullptr;
+    std::vector<std::unique_ptr<SceneObject>> clones = SceneLoader::Clone(*this, source.objects);
+    SceneObject* root = clones.front().get();
+    if (parent) root->transform.SetParent(parent, false);
     Adopt(std::move(clones));
     return root;
 }

@@ -21,14 +21,24 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time_state.h"
 #include "platform/input/input_state.h"
+#include "platform/net/http_client.h"
 
 namespace tq {
 
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
 
+class UiSystem;
+
+// The window's drawable size in pixels: the backend sets it; headless runs keep 1280x720.
+struct ScreenSize {
+    int width = 1280;
+    int height = 720;
+};
+
 struct RuntimeConfig {
     std::filesystem::path contentRoot;
     uint64_t seed = 0x7007u;
+    std::filesystem::path generatedRoot{};  // pictures and sounds made at build time
 };
 
 // Owns the active scene and the frame loop; everything runs on one thread.
@@ -51,9 +61,15 @@ public:
     // Polled at the start of each frame to feed the input state.
     std::function<void(InputState&, const TimeState&)> pollInput;
 
+    // Asks the program to end after this frame (the quit button).
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
     // --- objects ----------------------------------------------------------------
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     SceneObject* Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Under `parent` with the template root's own local position, rotation and scale.
+    SceneObject* InstantiateKeepingPlacement(const ObjectTemplate& source, Transform* parent);
     // Destroys at the end of this frame, after a delay in scaled seconds, or at once.
     void Destroy(SceneObject& object, float delaySeconds = 0);
     void DestroyNow(SceneObject& object);
@@ -123,7 +139,13 @@ public:
     RandomSource random;
     InputState input;
     AudioOutput audio;
+    // One client per runtime, polled at the start of each frame; declared before the
+    // routines so that routines awaiting it are stopped while it still exists.
+    HttpClient http;
     RoutineScheduler& Routines() { return routines; }
+    ScreenSize screen;
+    // Canvases, pointer events, the GUI pass and the UI draw list.
+    UiSystem& Ui() { return *ui; }
 
 private:
     friend class SceneObject;
@@ -189,6 +211,8 @@ private:
     bool physicsCapped = false;
     int nesting = 0;
     bool nestingOverflowed = false;
+    bool quitRequested = false;
+    std::unique_ptr<UiSystem> ui;
 };
 
 } // namespace tq

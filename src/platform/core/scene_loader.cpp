@@ -1,12 +1,11 @@
 #include "platform/core/scene_loader.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/field_codec.h"
 #include "platform/core/object_template.h"
 #include "platform/core/runtime.h"
 
@@ -16,14 +15,6 @@ namespace {
 
 const std::set<std::string, std::less<>> kObjectKeys{"id",       "name",     "tag",   "active",    "parent",
                                                     "position", "rotation", "scale", "components"};
-
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct PendingComponent {
     Component* component;
@@ -82,7 +73,7 @@ std::optional<Json> SceneLoader::ReadSceneFile(const std::string& sceneName) {
         Report("", "scene name must stay inside the content folder");
         return std::nullopt;
     }
-    std::optional<std::string> text = ReadTextFile(world.ContentRoot() / "scenes" / (sceneName + ".json"));
+    std::optional<std::string> text = ReadAssetText(world.ContentRoot() / "scenes" / (sceneName + ".json"));
     if (!text) {
         Report("", "no such scene file");
         return std::nullopt;
@@ -224,12 +215,6 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
     for (const PendingComponent& p : pending) {
         for (const auto& [key, value] : p.entry->items()) {
             if (key == "class" || key == "id") continue;
-            if (key == "enabled") {
-                auto* behaviour = dynamic_cast<Behaviour*>(p.component);
-                if (!behaviour || !value.is_boolean()) Report(p.where, "field 'enabled': expected true or false on a behaviour");
-                else behaviour->enabled = value.get<bool>();
-                continue;
-            }
             const FieldInfo* field = p.component->Class().FindField(key);
             if (!field) {
                 Report(p.where, "field '" + key + "': no such field");
@@ -244,7 +229,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
 
 std::shared_ptr<ObjectTemplate> SceneLoader::LoadTemplateFile(const std::string& name, std::string& error) {
     label = "templates/" + name + ".json";
-    std::optional<std::string> text = ReadTextFile(world.ContentRoot() / "templates" / (name + ".json"));
+    std::optional<std::string> text = ReadAssetText(world.ContentRoot() / "templates" / (name + ".json"));
     if (!text) {
         error = "no template named '" + name + "'";
         return nullptr;
@@ -295,8 +280,6 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Clone(Runtime& runtime,
         for (const auto& c : source->components) {
             Component* made = copy->AddComponent(c->Class());
             made->componentId = c->componentId;
-            auto* fromBehaviour = dynamic_cast<Behaviour*>(c.get());
-            if (fromBehaviour) static_cast<Behaviour*>(made)->enabled = fromBehaviour->enabled;
             remap.components[c.get()] = made;
         }
         clones.push_back(std::move(copy));

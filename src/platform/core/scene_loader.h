@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/field_codec.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace tq {
+
+using Json = nlohmann::json;
 
 class ObjectTemplate;
 class Runtime;

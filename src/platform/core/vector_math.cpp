@@ -89,15 +89,20 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float change = current - target;
     float maxChange = maxSpeed * smoothTime;
-    change = std::clamp(change, -maxChange, maxChange);
-    float goal = current - change;
+    // Aim at the target itself unless the speed limit moves the goal: current - change
+    // may round away from the target.
+    float goal = target;
+    if (std::abs(change) > maxChange) {
+        change = std::clamp(change, -maxChange, maxChange);
+        goal = current - change;
+    }
     float temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;
     float result = goal + (change + temp) * decay;
     // Never overshoot the target.
     if ((target - current > 0.0f) == (result > target)) {
         result = target;
-        velocity = deltaTime > 0 ? (result - target) / deltaTime : 0.0f;
+        velocity = 0.0f;
     }
     return result;
 }

@@ -3,6 +3,8 @@
 // The runtime's math conventions, written once: +Y up, +Z forward, +X right; Euler
 // angles in degrees applied Z, then X, then Y. Game code calls these helpers.
 
+#include <limits>
+
 #define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -47,8 +49,10 @@ float Lerp(float a, float b, float t);
 float Clamp01(float v);
 
 // Critically damped smoothing toward `target`; `velocity` carries state between calls.
+// It never passes the target: a step that would lands on it exactly with velocity 0.
+// Without a speed limit the change is not clamped (the score count-ups rely on that).
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                 float maxSpeed = 1e30f);
+                 float maxSpeed = std::numeric_limits<float>::infinity());
 
 // Rounds to the nearest integer, ties to even.
 int RoundToInt(float v);

@@ -63,7 +63,24 @@ void InputState::SetTouch(Vec2 position, bool down) {
     SetPrimaryButton(down);
 }
 
+void InputState::AddTypedText(std::string_view utf8) { typedSinceFrame += utf8; }
+
+void InputState::SetComposition(std::string_view utf8, int cursor) {
+    pendingComposition = std::string(utf8);
+    pendingCompositionCursor = cursor < 0 ? 0 : cursor;
+}
+
+void InputState::SetTextInputWanted(bool wanted, Vec4 area) {
+    textInputWanted = wanted;
+    textInputArea = area;
+}
+
 void InputState::BeginFrame(float unscaledDeltaTime) {
+    typed = std::move(typedSinceFrame);
+    typedSinceFrame.clear();
+    composition = pendingComposition;
+    compositionCursor = pendingCompositionCursor;
+
     for (auto& [name, k] : keys) {
         k.down = k.pressedSinceFrame;
         k.up = k.releasedSinceFrame;

@@ -47,6 +47,11 @@ public:
     void AddScroll(float notches);
     // A touch moves the pointer and holds the primary button.
     void SetTouch(Vec2 position, bool down);
+    // Text the keyboard or an input method committed (UTF-8), in the order typed.
+    void AddTypedText(std::string_view utf8);
+    // The input method's text still being composed, with its cursor in code points;
+    // an empty text ends the composition.
+    void SetComposition(std::string_view utf8, int cursor);
     void BeginFrame(float unscaledDeltaTime);
 
     // --- reading (game code) ---------------------------------------------------
@@ -63,6 +68,18 @@ public:
     bool GetPrimaryButtonDown() const { return GetKeyDown(kPrimaryKey); }
     bool GetPrimaryButtonUp() const { return GetKeyUp(kPrimaryKey); }
     bool AnyKeyDown() const;
+    // Text typed during the last frame, and the composition as it stood at its end.
+    const std::string& TypedText() const { return typed; }
+    const std::string& Composition() const { return composition; }
+    int CompositionCursor() const { return compositionCursor; }
+
+    // --- asked of the backend (the focused text field) -------------------------
+    // While wanted, the backend runs the platform's text input (on-screen keyboard,
+    // input method) and places its candidate window near `area` (window pixels: x, y
+    // from the top left, width, height).
+    void SetTextInputWanted(bool wanted, Vec4 area = Vec4(0));
+    bool TextInputWanted() const { return textInputWanted; }
+    Vec4 TextInputArea() const { return textInputArea; }
 
     std::vector<ButtonBinding> buttons;
     std::vector<AxisBinding> axes;
@@ -89,6 +106,14 @@ private:
     Vec2 pointerDelta{0};
     float scrollSinceFrame = 0;
     float scroll = 0;
+    std::string typedSinceFrame;
+    std::string typed;
+    std::string pendingComposition;
+    int pendingCompositionCursor = 0;
+    std::string composition;
+    int compositionCursor = 0;
+    bool textInputWanted = false;
+    Vec4 textInputArea{0};
 };
 
 } // namespace tq

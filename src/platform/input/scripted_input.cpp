@@ -21,6 +21,7 @@ void ScriptedInput::Feed(InputState& input, const TimeState& time) {
         case Kind::Key: input.SetKey(e.key, e.held); break;
         case Kind::Pointer: input.SetPointer(e.position); break;
         case Kind::Touch: input.SetTouch(e.position, e.held); break;
+        case Kind::Text: input.AddTypedText(e.key); break;
         }
     }
 }

@@ -17,12 +17,14 @@ public:
     void TapKey(double at, std::string key, double holdSeconds = 0.05);
     void MovePointer(double at, Vec2 position) { Add({at, Kind::Pointer, {}, false, position}); }
     void Touch(double at, Vec2 position, bool down) { Add({at, Kind::Touch, {}, down, position}); }
+    // Text committed as a keyboard or input method would (UTF-8).
+    void TypeText(double at, std::string utf8) { Add({at, Kind::Text, std::move(utf8), false, {}}); }
 
     void Feed(InputState& input, const TimeState& time);
     bool Finished() const { return next >= events.size(); }
 
 private:
-    enum class Kind { Key, Pointer, Touch };
+    enum class Kind { Key, Pointer, Touch, Text };
     struct Event {
         double at;
         Kind kind;

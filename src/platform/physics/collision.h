@@ -9,10 +9,8 @@ namespace tq {
 // A collision volume on a scene object. The physics world fills in the rest later;
 // behaviours receive colliders in their trigger and collision callbacks.
 class Collider : public Component {
+    TQ_CLASS(Collider, Component)
 public:
-    static constexpr std::string_view ClassName = "Collider";
-    static void Describe(ClassBuilder<Collider>& c) { c.Field("isTrigger", &Collider::isTrigger); }
-
     bool isTrigger = false;
 };
 

@@ -1,24 +1,46 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "platform/core/class_info.h"
-#include "platform/core/component.h"
-#include "platform/core/vector_math.h"
+#include "platform/ui/ui_graphic.h"
+#include "platform/ui/ui_text.h"
 
 namespace tq {
 
-// A line or block of text on the canvas.
-class TextLabel : public Component {
+// A line or block of text on the canvas, laid out by the text engine at the size it is
+// shown and placed in its rectangle by its alignment. Text that does not fit spills
+// over the rectangle rather than being cut.
+class TextLabel : public UiGraphic {
+    TQ_CLASS(TextLabel, UiGraphic)
 public:
-    static constexpr std::string_view ClassName = "TextLabel";
-    static void Describe(ClassBuilder<TextLabel>& c) {
-        c.Field("text", &TextLabel::text).Field("color", &TextLabel::color).Field("fontSize", &TextLabel::fontSize);
-    }
+    TextLabel() { color = {0, 0, 0, 1}; }
 
     std::string text;
-    Color color{0, 0, 0, 1};
     int fontSize = 32;
+    std::string font = "Loma";
+    TextAlign alignment = TextAlign::UpperLeft;
+    bool wrap = true;
+    bool bold = false;
+    bool italic = false;
+    float lineSpacing = 1;
+    bool richText = false;
+
+    void Draw(UiPainter& painter) override;
+
+    // The style the text is laid out with at `pixelScale` screen pixels per unit.
+    TextStyle StyleAt(float pixelScale) const;
+    // Where a block of `blockSize` (local units) sits in `rect` by the alignment.
+    UiRect Place(const UiRect& rect, Vec2 blockSize) const;
+
+};
+
+// Text with tags: <b>bold</b>, <i>italic</i>, <color=#ff0000>colour</color>,
+// <size=40>size</size>.
+class StyledTextLabel final : public TextLabel {
+    TQ_CLASS(StyledTextLabel, TextLabel)
+public:
+    StyledTextLabel() { richText = true; }
 };
 
 } // namespace tq

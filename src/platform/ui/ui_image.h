@@ -2,24 +2,30 @@
 
 #include <memory>
 
-#include "platform/core/class_info.h"
-#include "platform/core/component.h"
-#include "platform/core/vector_math.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/ui_graphic.h"
 
 namespace tq {
 
-// A sprite tinted by a colour on the canvas.
-class UiImage : public Component {
-public:
-    static constexpr std::string_view ClassName = "UiImage";
-    static void Describe(ClassBuilder<UiImage>& c) {
-        c.Field("sprite", &UiImage::sprite).Field("color", &UiImage::color).Field("fillAmount", &UiImage::fillAmount);
-    }
+std::span<const EnumName> EnumNames(FillMethod);
 
+// A sprite tinted by a colour, or a plain coloured rectangle without one. Below a fill
+// amount of 1 only that part shows, swept by the fill method from the fill origin
+// (numbering in draw_list.h).
+class UiImage : public UiGraphic {
+    TQ_CLASS(UiImage, UiGraphic)
+public:
     std::shared_ptr<Sprite> sprite;
-    Color color{1, 1, 1, 1};
     float fillAmount = 1;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool preserveAspect = false;  // fit the picture inside the rectangle without stretching
+
+    // Keeps the amount within 0..1.
+    void SetFillAmount(float amount);
+
+    void Draw(UiPainter& painter) override;
 };
 
 } // namespace tq

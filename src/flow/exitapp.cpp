@@ -1,0 +1,12 @@
+#include "flow/exitapp.h"
+
+#include "platform/core/class_builder.h"
+#include "platform/core/runtime.h"
+
+namespace tq {
+
+void exitapp::Describe(ClassBuilder<exitapp>& c) { TQ_OPERATION(c, QuitGame); }
+
+void exitapp::QuitGame() { World().Quit(); }
+
+} // namespace tq

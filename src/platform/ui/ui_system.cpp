@@ -1,0 +1,351 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/runtime.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/ui_text.h"
+
+namespace tq {
+
+namespace {
+
+bool Live(const Component* c) { return c && c->Object().ActiveInHierarchy(); }
+
+// Depth first, parents before children, in sibling order; inactive subtrees are skipped.
+template <class Visit>
+void Walk(SceneObject& object, const Visit& visit) {
+    if (!object.ActiveInHierarchy()) return;
+    if (!visit(object)) return;
+    // Handlers may reparent or create objects: walk a copy of the child list.
+    std::vector<Transform*> children = object.transform.Children();
+    for (Transform* child : children) Walk(child->Object(), visit);
+}
+
+} // namespace
+
+UiSystem::UiSystem(Runtime& runtime) : world(runtime) {}
+
+UiSystem::~UiSystem() {
+    if (Gui::current == this) Gui::current = nullptr;
+}
+
+std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
+    std::vector<Canvas*> canvases;
+    for (const auto& object : world.Objects())
+        if (!object->transform.Parent() && object->ActiveInHierarchy())
+            if (Canvas* canvas = object->GetComponent<Canvas>(); canvas && canvas->Enabled()) canvases.push_back(canvas);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+// ------------------------------------------------------------------------- layout
+
+void UiSystem::Refresh() {
+    liveControls.clear();
+    for (Canvas* canvas : CanvasesInOrder()) {
+        canvas->Refresh();
+        Walk(canvas->Object(), [&](SceneObject& object) {
+            if (RectLayout* rect = object.GetComponent<RectLayout>()) rect->Refresh();
+            for (Selectable* control : object.GetComponents<Selectable>()) liveControls.emplace_back(control);
+            return true;
+        });
+    }
+}
+
+// ------------------------------------------------------------------------ raycast
+
+SceneObject* UiSystem::Raycast(Vec2 point, const SceneObject* ignore) {
+    SceneObject* top = nullptr;
+    for (Canvas* canvas : CanvasesInOrder()) {
+        std::vector<std::pair<const SceneObject*, const RectLayout*>> masks;
+        Walk(canvas->Object(), [&](SceneObject& object) {
+            if (&object == ignore) return false;
+            while (!masks.empty() && !object.transform.IsChildOf(masks.back().first->transform)) masks.pop_back();
+            const RectLayout* rect = object.GetComponent<RectLayout>();
+            if (!rect) return true;
+            bool inside = rect->ContainsScreenPoint(point) &&
+                          std::all_of(masks.begin(), masks.end(),
+                                      [&](const auto& m) { return m.second->ContainsScreenPoint(point); });
+            if (inside)
+                for (const UiGraphic* g : object.GetComponents<UiGraphic>())
+                    if (g->enabled && g->raycastTarget) top = &object;
+            if (object.GetComponent<Mask>()) masks.emplace_back(&object, rect);
+            return true;
+        });
+    }
+    return top;
+}
+
+UiSystem::Target UiSystem::FindHandler(SceneObject* from, Want want) const {
+    for (SceneObject* object = from; object;
+         object = object->transform.Parent() ? &object->transform.Parent()->Object() : nullptr) {
+        for (const auto& c : object->Components()) {
+            auto* handler = dynamic_cast<PointerHandler*>(c.get());
+            if (!handler) continue;
+            bool takes = want == Want::Press  ? handler->TakesPress()
+                         : want == Want::Drag ? handler->TakesDrag()
+                                              : handler->TakesDrop();
+            if (takes) return Target{Link<Component>(c.get()), handler};
+        }
+        if (object->GetComponent<Canvas>()) break;
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------------ pointer
+
+void UiSystem::ProcessInput() {
+    Refresh();
+    if (popup.owner.Get() == nullptr && popup.close) ClosePopup();
+    else if (popup.owner && !popup.owner->Object().ActiveInHierarchy()) ClosePopup();
+    if (Selectable* f = focused.Get(); focused.AnchorPtr() && (!f || !Live(f) || !f->interactable)) SetFocus(nullptr);
+    // A field destroyed while it had the keyboard cannot say it no longer wants it.
+    if (!focused) world.input.SetTextInputWanted(false);
+
+    const InputState& input = world.input;
+    Vec2 position = input.PointerPosition();
+    pointer.delta = position - lastPosition;
+    pointer.position = position;
+    lastPosition = position;
+
+    if (input.GetPrimaryButtonDown()) Press(position);
+    if (pointerHeld && !input.GetPrimaryButtonUp()) Hold(position);
+    if (input.GetPrimaryButtonUp() && pointerHeld) Release(position);
+
+    Target over = FindHandler(Raycast(position), Want::Press);
+    hoverTarget = over;
+    pressedInside = pointerHeld && pressTarget && over && over.component == pressTarget.component;
+
+    std::vector<Link<Component>> controls;
+    controls.swap(liveControls);
+    for (auto& link : controls)
+        if (auto* control = dynamic_cast<Selectable*>(link.Get()); Live(control)) control->UiUpdate();
+}
+
+void UiSystem::Press(Vec2 position) {
+    pointer = PointerEventData{};
+    pointer.position = pointer.pressPosition = position;
+    pointerHeld = true;
+    SceneObject* hit = Raycast(position);
+    pressTarget = FindHandler(hit, Want::Press);
+    dragTarget = FindHandler(hit, Want::Drag);
+    clickEligible = static_cast<bool>(pressTarget);
+
+    auto* control = pressTarget ? dynamic_cast<Selectable*>(pressTarget.component.Get()) : nullptr;
+    SetFocus(control && control->interactable && control->WantsFocus() ? control : nullptr);
+
+    if (pressTarget) {
+        pointer.pressed = Link<SceneObject>(&pressTarget.component->Object());
+        pressTarget.handler->OnPointerDown(pointer);
+    }
+}
+
+void UiSystem::Hold(Vec2 position) {
+    if (!dragTarget || !Live(dragTarget.component.Get())) return;
+    if (!pointer.dragging) {
+        Vec2 moved = position - pointer.pressPosition;
+        if (std::sqrt(moved.x * moved.x + moved.y * moved.y) < dragThreshold) return;
+        pointer.dragging = true;
+        pointer.dragged = Link<SceneObject>(&dragTarget.component->Object());
+        // A drag is no click; a press handler other than the dragged one lets go.
+        clickEligible = false;
+        if (pressTarget && pressTarget.component != dragTarget.component) {
+            if (Live(pressTarget.component.Get())) pressTarget.handler->OnPointerUp(pointer);
+            pressTarget = {};
+        }
+        dragTarget.handler->OnBeginDrag(pointer);
+    }
+    if (pointer.delta != Vec2{0, 0} && dragTarget && Live(dragTarget.component.Get()))
+        dragTarget.handler->OnDrag(pointer);
+}
+
+void UiSystem::Release(Vec2 position) {
+    pointerHeld = false;
+    pointer.position = position;
+    Target press = pressTarget;
+    Target drag = dragTarget;
+    pressTarget = {};
+    dragTarget = {};
+    if (press && Live(press.component.Get())) {
+        press.handler->OnPointerUp(pointer);
+        if (clickEligible && FindHandler(Raycast(position), Want::Press).component == press.component &&
+            Live(press.component.Get()))
+            press.handler->OnPointerClick(pointer);
+    }
+    if (pointer.dragging) {
+        SceneObject* dragged = pointer.dragged.Get();
+        Target drop = FindHandler(Raycast(position, dragged), Want::Drop);
+        if (drop) pointer.dropTarget = Link<SceneObject>(&drop.component->Object());
+        if (drop && Live(drop.component.Get())) drop.handler->OnDrop(pointer);
+        if (drag && Live(drag.component.Get())) drag.handler->OnEndDrag(pointer);
+    }
+    pointer.dragging = false;
+    clickEligible = false;
+}
+
+SelectionState UiSystem::StateOf(const Selectable& control) const {
+    if (!control.interactable) return SelectionState::Disabled;
+    if (pressTarget.component == &control) return pressedInside ? SelectionState::Pressed : SelectionState::Normal;
+    if (!pointerHeld && hoverTarget.component == &control) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+void UiSystem::SetFocus(Selectable* control) {
+    Selectable* old = focused.Get();
+    if (old == control && control) return;
+    focused = Link<Selectable>(control);
+    if (old) old->OnBlur();
+    if (control) control->OnFocus();
+    if (!control) focused.Reset();
+}
+
+// ------------------------------------------------------------------------- pop-ups
+
+void UiSystem::OpenPopup(Component& owner, std::function<void()> close) {
+    ClosePopup();
+    popup.owner = Link<Component>(&owner);
+    popup.close = std::move(close);
+}
+
+void UiSystem::ClosePopup(const Component* owner) {
+    if (owner && popup.owner.Get() != owner) return;
+    std::function<void()> close = std::move(popup.close);
+    popup = {};
+    if (close) close();
+}
+
+// ----------------------------------------------------------------------------- GUI
+
+void UiSystem::BeginGuiPass() {
+    guiLabels.clear();
+    Gui::current = this;
+}
+
+void UiSystem::AddGuiLabel(const GuiRect& rect, std::string text, const GuiStyle& style) {
+    guiLabels.push_back({rect, std::move(text), style});
+}
+
+// ---------------------------------------------------------------------------- draw
+
+namespace {
+
+struct DrawPass {
+    UiSystem& ui;
+    UiPainter painter;
+    std::unordered_map<const UiGraphic*, Color> tints;
+
+    void DrawObject(SceneObject& object, int depth, const Mat4& visual);
+};
+
+void DrawPass::DrawObject(SceneObject& object, int depth, const Mat4& visual) {
+    if (!object.ActiveInHierarchy()) return;
+    const RectLayout* rect = object.GetComponent<RectLayout>();
+    UiRect area = ElementRect(object);
+    Mat4 vis = visual;
+    std::vector<Selectable*> controls = object.GetComponents<Selectable>();
+    for (Selectable* control : controls) {
+        if (UiGraphic* g = control->TargetGraphic()) tints[g] = control->StateColor();
+        if (rect && control->State() == SelectionState::Pressed && control->pressedScale != 1) {
+            Mat4 m = vis * object.transform.WorldMatrix();
+            Vec4 c = m * Vec4(area.Center(), 0, 1);
+            vis = ScaleAbout({c.x, c.y}, control->pressedScale) * vis;
+        }
+    }
+    const Mask* mask = object.GetComponent<Mask>();
+    UiPainter::Element e;
+    e.localToScreen = vis * object.transform.WorldMatrix();
+    e.visual = vis;
+    e.rect = area;
+    e.maskDepth = depth;
+    e.showMaskGraphic = mask ? mask->showMaskGraphic : true;
+
+    std::vector<UiQuad>& quads = painter.List().quads;
+    std::vector<UiQuad> maskQuads;
+    bool maskDrawn = false;
+    if (rect || object.GetComponent<Canvas>()) {
+        for (UiGraphic* g : object.GetComponents<UiGraphic>()) {
+            if (!g->enabled) continue;
+            auto tint = tints.find(g);
+            e.tint = tint == tints.end() ? Color{1, 1, 1, 1} : tint->second;
+            e.writesMask = mask && !maskDrawn;
+            painter.Begin(e);
+            size_t before = quads.size();
+            g->Draw(painter);
+            if (e.writesMask) {
+                maskDrawn = true;
+                maskQuads.assign(quads.begin() + static_cast<ptrdiff_t>(before), quads.end());
+            }
+        }
+        if (mask && !maskDrawn) {
+            // A mask without a graphic clips to its rectangle.
+            ScreenQuad placed = MapToScreen(e.localToScreen, area, painter.ScreenHeight());
+            UiQuad solid;
+            solid.position = placed.position;
+            solid.size = placed.size;
+            solid.angle = placed.angle;
+            solid.stencil = {depth, 3, StencilOp::IncrementSaturate, 255, 255, false};
+            solid.source = mask;
+            painter.Add(solid);
+            maskQuads.push_back(solid);
+        }
+    }
+    int childDepth = mask ? depth + 1 : depth;
+    std::vector<Transform*> children = object.transform.Children();
+    for (Transform* child : children) DrawObject(child->Object(), childDepth, vis);
+
+    e.maskDepth = childDepth;
+    e.writesMask = false;
+    e.tint = {1, 1, 1, 1};
+    for (Selectable* control : controls) {
+        painter.Begin(e);
+        control->DrawOverlay(painter);
+    }
+    // Undo the mask's mark so the elements after it are not clipped.
+    for (UiQuad quad : maskQuads) {
+        quad.clearStencil = false;
+        quad.stencil = {depth + 1, 3, StencilOp::DecrementSaturate, 255, 255, false};
+        painter.Add(quad);
+    }
+}
+
+} // namespace
+
+void UiSystem::BuildDrawList(UiDrawList& out) {
+    Refresh();
+    liveControls.clear();
+    out.Clear();
+    DrawPass pass{*this, UiPainter(out, static_cast<float>(world.screen.height)), {}};
+    for (Canvas* canvas : CanvasesInOrder()) {
+        pass.painter.BeginCanvas();
+        pass.DrawObject(canvas->Object(), 0, Mat4(1.0f));
+    }
+
+    for (const GuiLabelEntry& label : guiLabels) {
+        TextStyle style;
+        style.font = label.style.font;
+        style.size = static_cast<float>(label.style.fontSize);
+        style.color = label.style.textColor;
+        style.bold = label.style.bold;
+        style.align = label.style.alignment;
+        style.wrap = label.style.wordWrap;
+        std::shared_ptr<const TextBlock> block = LayoutUiText(label.text, style, label.rect.width);
+        if (!block) continue;
+        Vec2 room = Vec2(label.rect.width, label.rect.height) - block->size;
+        UiQuad quad;
+        quad.position = {std::round(label.rect.x + room.x * 0.5f * static_cast<float>(HorizontalColumn(style.align))),
+                         std::round(label.rect.y + room.y * 0.5f * static_cast<float>(VerticalRow(style.align)))};
+        quad.size = block->size;
+        quad.image = block->image;
+        out.quads.push_back(quad);
+    }
+}
+
+void BuildUiDrawList(Runtime& runtime, UiDrawList& out) { runtime.Ui().BuildDrawList(out); }
+
+} // namespace tq

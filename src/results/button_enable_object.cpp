@@ -1,0 +1,97 @@
+#include "results/button_enable_object.h"
+
+#include "platform/core/class_builder.h"
+
+#include <cstdint>
+
+#include "flow/title_event.h"
+#include "minigames/score_table.h"
+#include "platform/core/runtime.h"
+#include "results/data_score_show.h"
+#include "results/profile_labels.h"
+#include "results/score_records.h"
+#include "results/score_service.h"
+
+namespace tq {
+
+namespace {
+constexpr int kBoardRows = 10;
+} // namespace
+
+void ButtonEnableObject::Describe(ClassBuilder<ButtonEnableObject>& c) {
+    TQ_FIELD(c, GameobjTarget);
+    TQ_FIELD(c, TableGo);
+    TQ_FIELD(c, PrefabDataScore);
+    TQ_FIELD(c, NetworkError);
+    TQ_OPERATION(c, EnableGameObj);
+    TQ_OPERATION(c, PostDataToAPI);
+}
+
+void ButtonEnableObject::EnableGameObj() {
+    if (GameobjTarget) GameobjTarget->SetActive(true);
+    StartRoutine(PostDataToAPI());
+}
+
+Routine ButtonEnableObject::PostDataToAPI() {
+    const int32_t total_score = TotalScore();
+    const std::string pname = NameOrNoName(TitleEvent::playername);
+    const std::string bname = NameOrNoName(TitleEvent::partnername);
+    const std::string budtype = CompanionKindLabel(TitleEvent::PartnerType);
+    const MyDataJSON record(pname, TitleEvent::age, bname, budtype, std::to_string(total_score));
+
+    HttpClient& http = World().http;
+    const HttpResponse request =
+        co_await http.Send(ScoreService::Request("POST", ScoreService::SaveUrl(), record.ToJson()));
+    // A save that timed out or got no answer has status 0 and fails here too.
+    if (request.status != 200) {
+        ShowNetworkError();
+        co_return;
+    }
+    LogLine("Status Code: " + std::to_string(request.status));
+    LogLine(request.body);
+
+    const HttpResponse newrequest =
+        co_await http.Send(ScoreService::Request("GET", ScoreService::RankingUrl(request.body)));
+    LogLine("NEW Status Code: " + std::to_string(newrequest.status));
+    LogLine("NEW :" + newrequest.body);
+    // A failed ranking request, or a body that is no ranking record, shows the error
+    // panel too: an empty board would look as if nobody had played.
+    std::optional<TopTenData> jsonObject;
+    if (newrequest.status == 200) jsonObject = TopTenData::FromJson(newrequest.body);
+    if (!jsonObject) {
+        ShowNetworkError();
+        co_return;
+    }
+    LogLine("jsonObject ranking : " + jsonObject->ranking);
+    LogLine("jsonObject Count : " + std::to_string(jsonObject->topten_data.size()));
+
+    const int rank = ParseRanking(jsonObject->ranking);
+    for (size_t i = 0; i < jsonObject->topten_data.size(); ++i) {
+        const MyDataJSON& entry = jsonObject->topten_data[i];
+        const int row = static_cast<int>(i) + 1;
+        AddRow(std::to_string(row), entry.name, entry.score, entry.buddy_name, entry.buddy_type, rank == row);
+    }
+    if (rank > kBoardRows) AddRow(std::to_string(rank), pname, std::to_string(total_score), bname, budtype, true);
+}
+
+void ButtonEnableObject::AddRow(const std::string& rank, const std::string& name, const std::string& score,
+                                const std::string& budname, const std::string& budtype, bool highlight) {
+    if (!TableGo || !PrefabDataScore || !PrefabDataScore->Root()) return;
+    const Transform& shape = PrefabDataScore->Root()->transform;
+    SceneObject* row = World().Instantiate(*PrefabDataScore, {}, IdentityQuat(), &TableGo->transform);
+    if (!row) return;
+    // Rows keep the template's own placement inside the table.
+    row->transform.localPosition = shape.localPosition;
+    row->transform.localRotation = shape.localRotation;
+    row->transform.localScale = shape.localScale;
+    DataScoreShow* show = row->GetComponent<DataScoreShow>();
+    if (!show) return;
+    show->SetDataScore(rank, name, score, budname, budtype);
+    if (highlight) show->SetHighlight(true);
+}
+
+void ButtonEnableObject::ShowNetworkError() {
+    if (NetworkError) NetworkError->SetActive(true);
+}
+
+} // namespace tq
