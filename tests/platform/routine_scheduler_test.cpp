@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -142,17 +143,19 @@ TEST_F(Scheduler, ARoutineMayStopOneDueLaterInTheSamePassOrItself) {
     EXPECT_EQ(world.runtime.Routines().Count(), 0u);
 }
 
-TEST_F(Scheduler, ManyStoppedSleepersLeaveTheRestOnTime) {
+TEST_F(Scheduler, StoppedSleepersAndEndlessWaitsLeaveTheRestOnTime) {
     std::vector<RoutineId> ids;
     for (int i = 0; i < 500; ++i) ids.push_back(runner->StartRoutine(Runner::Timed("sleeper", 100)));
     RoutineId keep = runner->StartRoutine(Runner::Timed("kept", 0.1));
+    RoutineId endless = runner->StartRoutine(Runner::Timed("endless", std::nan("")));
     for (int i = 0; i < 500; ++i) ids.push_back(runner->StartRoutine(Runner::Steps("stepper", 1000)));
     for (RoutineId id : ids) runner->StopRoutine(id);
     notes.clear();
-    EXPECT_EQ(world.runtime.Routines().Count(), 1u);
+    EXPECT_EQ(world.runtime.Routines().Count(), 2u);
     world.StepSeconds(0.2);
     EXPECT_EQ(notes, (std::vector<std::string>{"kept", "kept gone"}));
     EXPECT_FALSE(world.runtime.Routines().IsRunning(keep));
+    EXPECT_TRUE(world.runtime.Routines().IsRunning(endless)) << "a wait of no number never ends";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/behaviour.h"
 
@@ -77,19 +78,20 @@ void RoutineScheduler::File(const Entry& entry) {
         return;
     }
     switch (promise.wait) {
-    case WaitKind::ScaledSeconds:
-        scaled.items.push_back({time.time + promise.seconds, time.frameCount, entry});
-        std::push_heap(scaled.items.begin(), scaled.items.end(), Later<TimedEntry>);
-        break;
-    case WaitKind::UnscaledSeconds:
-        unscaled.items.push_back({time.unscaledTime + promise.seconds, time.frameCount, entry});
-        std::push_heap(unscaled.items.begin(), unscaled.items.end(), Later<TimedEntry>);
-        break;
+    case WaitKind::ScaledSeconds: PushTimed(scaled, time.time + promise.seconds, entry); break;
+    case WaitKind::UnscaledSeconds: PushTimed(unscaled, time.unscaledTime + promise.seconds, entry); break;
     case WaitKind::NextPhysicsStep: physics.Push(entry, time.physicsStepCount); break;
     case WaitKind::Until: until.Push(entry, time.frameCount); break;
     case WaitKind::NextFrame: PushNextFrame(entry, promise.order); break;
     case WaitKind::None: break;  // suspended by some other awaiter: it waits until stopped
     }
+}
+
+void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry) {
+    // A wait of no number is never over, as before; in the heap it would hide the others.
+    if (std::isnan(at)) return;
+    heap.items.push_back({at, time.frameCount, entry});
+    std::push_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
 }
 
 void RoutineScheduler::Cancel(uint32_t slot) {

@@ -86,6 +86,7 @@ private:
     void Resume(const Entry& entry);
     void File(const Entry& entry);
     void PushNextFrame(const Entry& entry, uint64_t order);
+    void PushTimed(TimedHeap& heap, double at, const Entry& entry);
     void Cancel(uint32_t slot);
     void Finish(uint32_t slot);
     void TakeDue(TimedHeap& heap, double now);
