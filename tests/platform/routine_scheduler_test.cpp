@@ -146,8 +146,8 @@ TEST_F(Scheduler, ARoutineMayStopOneDueLaterInTheSamePassOrItself) {
 TEST_F(Scheduler, StoppedSleepersAndEndlessWaitsLeaveTheRestOnTime) {
     std::vector<RoutineId> ids;
     for (int i = 0; i < 500; ++i) ids.push_back(runner->StartRoutine(Runner::Timed("sleeper", 100)));
-    RoutineId keep = runner->StartRoutine(Runner::Timed("kept", 0.1));
     RoutineId endless = runner->StartRoutine(Runner::Timed("endless", std::nan("")));
+    RoutineId keep = runner->StartRoutine(Runner::Timed("kept", 0.1));
     for (int i = 0; i < 500; ++i) ids.push_back(runner->StartRoutine(Runner::Steps("stepper", 1000)));
     for (RoutineId id : ids) runner->StopRoutine(id);
     notes.clear();
