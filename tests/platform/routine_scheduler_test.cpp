@@ -143,19 +143,25 @@ TEST_F(Scheduler, ARoutineMayStopOneDueLaterInTheSamePassOrItself) {
     EXPECT_EQ(world.runtime.Routines().Count(), 0u);
 }
 
-TEST_F(Scheduler, StoppedSleepersAndEndlessWaitsLeaveTheRestOnTime) {
+TEST_F(Scheduler, ManyStoppedSleepersLeaveTheRestOnTime) {
     std::vector<RoutineId> ids;
     for (int i = 0; i < 500; ++i) ids.push_back(runner->StartRoutine(Runner::Timed("sleeper", 100)));
-    RoutineId endless = runner->StartRoutine(Runner::Timed("endless", std::nan("")));
     RoutineId keep = runner->StartRoutine(Runner::Timed("kept", 0.1));
     for (int i = 0; i < 500; ++i) ids.push_back(runner->StartRoutine(Runner::Steps("stepper", 1000)));
     for (RoutineId id : ids) runner->StopRoutine(id);
     notes.clear();
-    EXPECT_EQ(world.runtime.Routines().Count(), 2u);
+    EXPECT_EQ(world.runtime.Routines().Count(), 1u);
     world.StepSeconds(0.2);
     EXPECT_EQ(notes, (std::vector<std::string>{"kept", "kept gone"}));
     EXPECT_FALSE(world.runtime.Routines().IsRunning(keep));
-    EXPECT_TRUE(world.runtime.Routines().IsRunning(endless)) << "a wait of no number never ends";
+}
+
+TEST_F(Scheduler, AWaitOfNoNumberNeverEndsAndHoldsUpNoOther) {
+    RoutineId endless = runner->StartRoutine(Runner::Timed("endless", std::nan("")));
+    runner->StartRoutine(Runner::Timed("kept", 0.1));
+    world.StepSeconds(0.2);
+    EXPECT_EQ(notes, (std::vector<std::string>{"kept", "kept gone"}));
+    EXPECT_TRUE(world.runtime.Routines().IsRunning(endless));
 }
 
 } // namespace
