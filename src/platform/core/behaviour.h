@@ -14,6 +14,7 @@ class Collider;
 struct Collision;
 struct MoverHit;
 class Log;
+class PhysicsWorld;
 class RandomSource;
 struct TimeState;
 
@@ -54,6 +55,7 @@ public:
     const TimeState& Time() const;
     void LogLine(std::string line) const;
     RandomSource& Random() const;
+    PhysicsWorld& Physics() const;
 
 private:
     friend class Runtime;

@@ -30,6 +30,15 @@ public:
 
     // Made on the first link to this component: most are never linked.
     const std::shared_ptr<LinkAnchor>& Anchor() const;
+    // True while the object is active in a live scene.
+    bool InScene() const { return inScene; }
+
+protected:
+    // Built-in components that belong to a runtime subsystem (colliders in the physics
+    // world) join it here when their object becomes active in a live scene, and leave it
+    // when the object is deactivated or destroyed.
+    virtual void OnEnterScene() {}
+    virtual void OnLeaveScene() {}
 
 private:
     friend class SceneObject;
@@ -39,6 +48,7 @@ private:
     const ClassInfo* classInfo = nullptr;
     std::string componentId;
     mutable std::shared_ptr<LinkAnchor> anchor;
+    bool inScene = false;
 };
 
 } // namespace tq

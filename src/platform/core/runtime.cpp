@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/scene_loader.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
 
 namespace tq {
@@ -122,6 +123,7 @@ void Runtime::RunPhysicsStep() {
     time.physicsStepCount += 1;
     CallEach<&Behaviour::FixedUpdate>(fixedUpdateList);
     routines.ResumePhysicsWaits();
+    if (physics) physics->Simulate(time.fixedDeltaTime);
     if (simulatePhysics) simulatePhysics(time.fixedDeltaTime);
     time.deltaTime = frameDelta;
 }
@@ -177,6 +179,7 @@ void Runtime::PurgeDestroyed() {
     objects.resize(kept);
     objectOrders.resize(kept);
     dying.clear();
+    ++shapeVersion;
 }
 
 // -------------------------------------------------------------------------- objects
@@ -200,6 +203,7 @@ void Runtime::Adopt(std::vector<std::unique_ptr<SceneObject>> created) {
         objectOrders.push_back(object->sceneOrder);
         objects.push_back(std::move(object));
     }
+    ++shapeVersion;
     MakeLive(raw);
 }
 
@@ -215,6 +219,8 @@ void Runtime::MakeLive(const std::vector<SceneObject*>& created) {
 }
 
 void Runtime::Awaken(SceneObject& object) {
+    // Colliders join the physics world before any Awake runs, so Awake can query them.
+    SetInScene(object, true);
     // Awake may add components; index so the list can grow underneath.
     for (size_t i = 0; i < object.components.size(); ++i)
         if (!AwakenComponent(object, *object.components[i])) return;
@@ -238,6 +244,9 @@ bool Runtime::AwakenComponent(SceneObject& object, Component& component) {
 }
 
 void Runtime::OnComponentAdded(SceneObject& object, Component& component) {
+    ++shapeVersion;
+    // Only the new component joins and wakes; the others have already.
+    if (object.ActiveInHierarchy()) SetInScene(component, true);
     if (object.ActiveInHierarchy()) AwakenComponent(object, component);
 }
 
@@ -247,6 +256,7 @@ void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
         Awaken(object);
         return;
     }
+    SetInScene(object, false);
     for (auto& c : object.components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             b->objectActive = false;
@@ -319,8 +329,26 @@ void Runtime::DestroyNow(SceneObject& object) {
     object.transform.SetParent(nullptr, false);
 }
 
+void Runtime::SetInScene(SceneObject& object, bool inScene) {
+    // Entering may add components; index so the list can grow underneath.
+    for (size_t i = 0; i < object.components.size(); ++i) SetInScene(*object.components[i], inScene);
+}
+
+void Runtime::SetInScene(Component& component, bool inScene) {
+    if (component.inScene == inScene) return;
+    component.inScene = inScene;
+    if (inScene) component.OnEnterScene();
+    else component.OnLeaveScene();
+}
+
+PhysicsWorld& Runtime::Physics() {
+    if (!physics) physics = std::make_unique<PhysicsWorld>(*this);
+    return *physics;
+}
+
 void Runtime::MarkDestroyed(SceneObject& object) {
     for (Transform* child : object.transform.Children()) MarkDestroyed(child->Object());
+    SetInScene(object, false);
     object.destroyed = true;
     object.activeInHierarchy = false;
     if (object.anchor) object.anchor->alive = false;
@@ -333,6 +361,7 @@ void Runtime::MarkDestroyed(SceneObject& object) {
         }
     }
     dying.push_back({object.sceneOrder, &object});
+    ++shapeVersion;
 }
 
 void Runtime::UnloadScene() {

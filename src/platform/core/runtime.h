@@ -25,6 +25,8 @@
 
 namespace tq {
 
+class PhysicsWorld;
+
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
 
 class UiSystem;
@@ -94,6 +96,9 @@ public:
     // In scene order. Objects destroyed during this frame stay listed, marked
     // IsDestroyed() and inactive, until the end-of-frame purge removes them all at once.
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects; }
+    // Changes whenever an object joins or leaves the scene, gains a component or changes
+    // parent, so a list found by scanning the scene may be kept until it does.
+    uint64_t SceneShapeVersion() const { return shapeVersion; }
 
     // --- messages ---------------------------------------------------------------
     // Calls the argument-less operation `op` on every behaviour of `target` that has it.
@@ -143,6 +148,8 @@ public:
     // routines so that routines awaiting it are stopped while it still exists.
     HttpClient http;
     RoutineScheduler& Routines() { return routines; }
+    // The collision world, made on first use; stepped in each physics step.
+    PhysicsWorld& Physics();
     ScreenSize screen;
     // Canvases, pointer events, the GUI pass and the UI draw list.
     UiSystem& Ui() { return *ui; }
@@ -160,6 +167,8 @@ private:
     void OnActiveChanged(SceneObject& object, bool nowActive);
     void OnTagChanged(SceneObject& object, const std::string& previous);
     void RefreshTagIndex(SceneObject& object);
+    void SetInScene(SceneObject& object, bool inScene);
+    void SetInScene(Component& component, bool inScene);
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
 
@@ -175,6 +184,8 @@ private:
     TimeState time;
     RoutineScheduler routines{time};
     AssetStore assets;
+    // Declared before the objects so that it outlives their colliders.
+    std::unique_ptr<PhysicsWorld> physics;
     std::map<std::string, std::shared_ptr<ObjectTemplate>, std::less<>> templates;
     std::vector<std::string> templatesLoading;
 
@@ -183,6 +194,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<uint64_t> objectOrders;  // the scene order of each of `objects`, side by side
     uint64_t nextSceneOrder = 1;
+    uint64_t shapeVersion = 0;
     struct Dying {
         uint64_t order;
         SceneObject* object;

@@ -28,6 +28,10 @@ void SceneObject::OnTagChanged(const std::string& previous) {
     if (live) runtime->OnTagChanged(*this, previous);
 }
 
+void SceneObject::OnParentChanged() {
+    if (live) ++runtime->shapeVersion;
+}
+
 void SceneObject::SetActive(bool active) {
     if (destroyed || activeSelf == active) return;
     activeSelf = active;

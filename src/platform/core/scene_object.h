@@ -89,6 +89,7 @@ private:
     friend class ObjectTag;
     void RefreshActiveInHierarchy();
     void OnTagChanged(const std::string& previous);
+    void OnParentChanged();
 
     Runtime* runtime;
     std::string fileId;

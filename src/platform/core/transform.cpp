@@ -75,6 +75,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
     }
+    object->OnParentChanged();
     object->RefreshActiveInHierarchy();
 }
 
