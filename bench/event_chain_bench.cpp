@@ -1,5 +1,6 @@
-// ActivateEvent on a chain of 30 immediate steps (flags and variables), per step,
-// against a plain loop doing the same 30 writes through virtual calls.
+// ActivateEvent on chains of 30 and 3,000 immediate steps (flags and variables), per
+// step, against a plain loop doing the same 30 writes through virtual calls; and one
+// frame of a chain that waits a frame at every step, at several chain lengths.
 
 #include <benchmark/benchmark.h>
 
@@ -16,14 +17,22 @@ namespace {
 
 constexpr int kSteps = 30;
 
-void BM_ActivateEventChainOf30(benchmark::State& state) {
-    Runtime runtime(RuntimeConfig{});
-    SceneObject& object = runtime.CreateObject("chain");
-    EventActivator& activator = *object.AddComponent<EventActivator>();
-    activator.startCondition = EventActivator::StartConditions::None;
-    for (int i = 0; i < kSteps; ++i) {
-        EventSetting& step = *object.AddComponent<EventSetting>();
-        step.intVar = i;
+struct ChainScene {
+    ChainScene() : runtime(RuntimeConfig{}) {
+        object = &runtime.CreateObject("chain");
+        activator = object->AddComponent<EventActivator>();
+        activator->startCondition = EventActivator::StartConditions::None;
+    }
+    Runtime runtime;
+    SceneObject* object;
+    EventActivator* activator;
+};
+
+// Flags and variables alternately, every step finishing at once.
+void AddImmediateSteps(ChainScene& scene, int count) {
+    for (int i = 0; i < count; ++i) {
+        EventSetting& step = *scene.object->AddComponent<EventSetting>();
+        step.intVar = i % EventSetting::kGlobalCount;
         if (i % 2 == 0) {
             step.type = ParametersType::ControlBoolean;
             step.boolVar = true;
@@ -33,16 +42,42 @@ void BM_ActivateEventChainOf30(benchmark::State& state) {
             step.intVar2 = 1;
         }
     }
-    runtime.Step(1.0f / 60.0f);
+    scene.runtime.Step(1.0f / 60.0f);
+}
+
+void RunImmediateChain(benchmark::State& state, int count) {
+    ChainScene scene;
+    AddImmediateSteps(scene, count);
     for (auto _ : state) {
-        activator.ActivateEvent();
+        scene.activator->ActivateEvent();
         benchmark::ClobberMemory();
     }
-    if (activator.eventRunning) state.SkipWithError("the chain did not end");
-    state.counters["seconds_per_step"] = benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+    if (scene.activator->eventRunning) state.SkipWithError("the chain did not end");
+    state.counters["seconds_per_step"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
+
+void BM_ActivateEventChainOf30(benchmark::State& state) { RunImmediateChain(state, kSteps); }
 BENCHMARK(BM_ActivateEventChainOf30);
+
+void BM_ActivateEventChainOf3000(benchmark::State& state) { RunImmediateChain(state, 3000); }
+BENCHMARK(BM_ActivateEventChainOf3000);
+
+// One frame of a chain of zero-second waits, so one step hands on per frame.
+void BM_FrameOfWaitingChain(benchmark::State& state) {
+    ChainScene scene;
+    for (int i = 0; i < state.range(0); ++i) {
+        EventSetting& step = *scene.object->AddComponent<EventSetting>();
+        step.type = ParametersType::Wait;
+        step.floatVar = 0;
+    }
+    scene.runtime.Step(1.0f / 60.0f);
+    for (auto _ : state) {
+        if (!scene.activator->eventRunning) scene.activator->ActivateEvent();
+        scene.runtime.Step(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_FrameOfWaitingChain)->Arg(100)->Arg(1000)->Arg(10000);
 
 struct PlainStep {
     virtual ~PlainStep() = default;

@@ -19,6 +19,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             bool single = run.run_type == Run::RT_Iteration && !medians.count(name);
             if (median || single) medians[name] = run.GetAdjustedRealTime() * Factor(run.time_unit);
@@ -52,7 +53,7 @@ int RunWithRatios(int argc, char** argv, const std::vector<RatioPair>& pairs) {
         auto m = reporter.medians.find(pair.measured);
         auto b = reporter.medians.find(pair.baseline);
         if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) continue;
-        double ratio = m->second / b->second;
+        double ratio = (m->second / pair.measuredItems) / (b->second / pair.baselineItems);
         if (pair.limit <= 0) {
             std::printf("ratio %s / %s = %.2f\n", pair.measured.c_str(), pair.baseline.c_str(), ratio);
             continue;

@@ -108,20 +108,18 @@ void EventActivator::Update() {
     own.SetRotation(Slerp(own.Rotation(), LookRotation(direction, kUp), Time().deltaTime * 20.0f));
 }
 
-int EventActivator::StepCount() const {
-    int count = 0;
-    for (const auto& c : Object().Components())
-        if (SceneObject::Match<EventSetting>(c.get())) ++count;
-    return count;
+const std::vector<EventSetting*>& EventActivator::Steps() const {
+    const SceneObject& own = Object();
+    if (stepsVersion != own.ComponentsVersion()) {
+        steps = own.GetComponents<EventSetting>();
+        stepsVersion = own.ComponentsVersion();
+    }
+    return steps;
 }
 
 EventSetting* EventActivator::StepAt(int index) const {
-    if (index < 0) return nullptr;
-    int seen = 0;
-    for (const auto& c : Object().Components())
-        if (auto* step = SceneObject::Match<EventSetting>(c.get()))
-            if (seen++ == index) return step;
-    return nullptr;
+    const std::vector<EventSetting*>& chain = Steps();
+    return index >= 0 && index < static_cast<int>(chain.size()) ? chain[static_cast<size_t>(index)] : nullptr;
 }
 
 void EventActivator::ReportBadStep(int index, int count) {
@@ -134,6 +132,10 @@ void EventActivator::RunStep(int index) {
         queuedSteps.push_back(index);
         return;
     }
+    // A chain may start another, which may start this one again (ActivateEventId has no
+    // guard): bound how deep such starts nest.
+    Runtime::Nested level(World(), Object(), "event chain");
+    if (!level) return;
     handingOn = true;
     queuedSteps.assign(1, index);
     int ran = 0;

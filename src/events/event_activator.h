@@ -43,8 +43,11 @@ public:
     // must not start it again at once.
     bool EndedThisFrame() const;
 
-    // The chain, looked up afresh on every call.
-    int StepCount() const;
+    // The chain: the EventSetting steps of this object in the order they were added.
+    // The list is kept and rebuilt whenever the object's components change, so steps
+    // added or removed at run time take part from then on.
+    const std::vector<EventSetting*>& Steps() const;
+    int StepCount() const { return static_cast<int>(Steps().size()); }
     EventSetting* StepAt(int index) const;
     // Runs step `index`. Steps that finish at once hand on through a loop here rather
     // than nested calls, so a long chain cannot exhaust the stack.
@@ -65,6 +68,8 @@ private:
     uint64_t endedOnFrame = UINT64_MAX;
     bool handingOn = false;
     std::vector<int> queuedSteps;
+    mutable std::vector<EventSetting*> steps;
+    mutable uint64_t stepsVersion = UINT64_MAX;
 };
 
 } // namespace tq

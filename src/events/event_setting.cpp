@@ -166,9 +166,13 @@ void EventSetting::Describe(ClassBuilder<EventSetting>& c) {
 }
 
 EventActivator* EventSetting::Activator() {
-    EventActivator* activator = Object().GetComponent<EventActivator>();
-    if (!activator) LogLine("Event step on '" + Object().name + "' has no EventActivator on its object");
-    return activator;
+    const SceneObject& own = Object();
+    if (knownActivatorVersion != own.ComponentsVersion()) {
+        knownActivator = own.GetComponent<EventActivator>();
+        knownActivatorVersion = own.ComponentsVersion();
+    }
+    if (!knownActivator) LogLine("Event step on '" + own.name + "' has no EventActivator on its object");
+    return knownActivator;
 }
 
 bool EventSetting::CheckGlobalId(int32_t id) {

@@ -180,6 +180,9 @@ private:
     EventActivator* Activator();
     // The step at the activator's runEvent: the one a waiting behaviour calls back.
     EventSetting* CurrentStep();
+    // The activator found last, valid while the object's components stay the same.
+    EventActivator* knownActivator = nullptr;
+    uint64_t knownActivatorVersion = UINT64_MAX;
     // False (after a log line and the end of the chain) when `id` is not a global id.
     bool CheckGlobalId(int32_t id);
 };

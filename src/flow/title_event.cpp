@@ -24,18 +24,19 @@ void TitleEvent::Start() {
 }
 
 void TitleEvent::ResetScore() {
-    Game1Event::score = 0;
-    Game2Event::score = 200;
-    Game3Event::score = 0;
-    Game4Event::score = 0;
-    Game5Event::score = 0;
-    Game6Event::score = 100;
-    Game7Event::score = 0;
+    // The games' own start values, written here directly and in this order.
+    Game1Event::score = Game1Event::kStartScore;
+    Game2Event::score = Game2Event::kStartScore;
+    Game3Event::score = Game3Event::kStartScore;
+    Game4Event::score = Game4Event::kStartScore;
+    Game5Event::score = Game5Event::kStartScore;
+    Game6Event::score = Game6Event::kStartScore;
+    Game7Event::score = Game7Event::kStartScore;
     stage = 0;
-    Game2Event::food = 20;
-    Game6Event::ready = false;
-    Game7Event::press = false;
-    Game8Event::press = 0;
+    Game2Event::food = Game2Event::kStartFood;
+    Game6Event::ready = Game6Event::kStartReady;
+    Game7Event::press = Game7Event::kStartPress;
+    Game8Event::press = Game8Event::kStartPress;
     gender = 0;
 }
 

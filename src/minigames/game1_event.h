@@ -19,7 +19,9 @@ class EventActivator;
 class Game1Event final : public Behaviour {
     TQ_CLASS(Game1Event, Behaviour)
 public:
-    static inline int32_t score = 0;
+    // Start values: the class starts with them, and ResetScore here and TitleEvent.ResetScore write them.
+    static constexpr int32_t kStartScore = 0;
+    static inline int32_t score = kStartScore;
     int32_t food = 10;
     std::shared_ptr<ObjectTemplate> effect;
     Link<TextLabel> scoreText;
@@ -39,7 +41,7 @@ public:
     void Start() override;
     void DropToMouth(int sc);
     int32_t GetScore() const { return score; }
-    void ResetScore() { score = 0; }
+    void ResetScore() { score = kStartScore; }
 };
 
 } // namespace tq

@@ -11,13 +11,16 @@ namespace tq {
 class Game2Event final : public Behaviour {
     TQ_CLASS(Game2Event, Behaviour)
 public:
-    static inline int32_t score = 200;
-    static inline int32_t food = 20;
+    // Start values: the class starts with them, and ResetScore here and TitleEvent.ResetScore write them.
+    static constexpr int32_t kStartScore = 200;  // starts full and loses points
+    static constexpr int32_t kStartFood = 20;    // pieces still to place
+    static inline int32_t score = kStartScore;
+    static inline int32_t food = kStartFood;
 
     int32_t GetScore() const { return score; }
     void ResetScore() {
-        score = 200;
-        food = 20;
+        score = kStartScore;
+        food = kStartFood;
     }
 };
 

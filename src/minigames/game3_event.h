@@ -11,11 +11,13 @@ namespace tq {
 class Game3Event final : public Behaviour {
     TQ_CLASS(Game3Event, Behaviour)
 public:
-    static inline int32_t score = 0;
+    // Start values: the class starts with them, and ResetScore here and TitleEvent.ResetScore write them.
+    static constexpr int32_t kStartScore = 0;
+    static inline int32_t score = kStartScore;
 
     int32_t GetScore() const { return score; }
     void ResetScore() {
-        score = 0;
+        score = kStartScore;
     }
 };
 

@@ -11,13 +11,16 @@ namespace tq {
 class Game6Event final : public Behaviour {
     TQ_CLASS(Game6Event, Behaviour)
 public:
-    static inline bool ready = false;
-    static inline int32_t score = 100;
+    // Start values: the class starts with them, and ResetScore here and TitleEvent.ResetScore write them.
+    static constexpr bool kStartReady = false;
+    static constexpr int32_t kStartScore = 100;  // starts full and loses points
+    static inline bool ready = kStartReady;
+    static inline int32_t score = kStartScore;
 
     int32_t GetScore() const { return score; }
     void ResetScore() {
-        ready = false;
-        score = 100;
+        ready = kStartReady;
+        score = kStartScore;
     }
 };
 

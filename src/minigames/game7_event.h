@@ -11,13 +11,16 @@ namespace tq {
 class Game7Event final : public Behaviour {
     TQ_CLASS(Game7Event, Behaviour)
 public:
-    static inline bool press = false;
-    static inline int32_t score = 0;
+    // Start values: the class starts with them, and ResetScore here and TitleEvent.ResetScore write them.
+    static constexpr bool kStartPress = false;
+    static constexpr int32_t kStartScore = 0;
+    static inline bool press = kStartPress;
+    static inline int32_t score = kStartScore;
 
     int32_t GetScore() const { return score; }
     void ResetScore() {
-        press = false;
-        score = 0;
+        press = kStartPress;
+        score = kStartScore;
     }
 };
 

@@ -11,10 +11,12 @@ namespace tq {
 class Game8Event final : public Behaviour {
     TQ_CLASS(Game8Event, Behaviour)
 public:
-    static inline int32_t press = 0;
+    // Start values: the class starts with them, and ResetScore here and TitleEvent.ResetScore write them.
+    static constexpr int32_t kStartPress = 0;
+    static inline int32_t press = kStartPress;
 
     void ResetScore() {
-        press = 0;
+        press = kStartPress;
     }
 };
 

@@ -310,3 +310,54 @@ TEST(EventChain, GlobalsOutliveASceneChange) {
 
 } // namespace
 } // namespace tq
+
+namespace tq {
+namespace {
+
+TEST(EventChain, StepsAddedWhileItWaitsTakePart) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    Chain chain = MakeChain(world, "c", SC::None, {WaitFor(0.1f)});
+    world.Step();
+    chain.activator->ActivateEvent();
+    steps::SetFlag(3, true)(*chain.object->AddComponent<EventSetting>());
+    world.StepSeconds(0.2);
+    EXPECT_TRUE(Flag(3));
+    EXPECT_FALSE(chain.activator->eventRunning);
+}
+
+// A step that sends Activate to its own object starts every step there again, itself
+// included; so do two objects that send it to each other.
+TEST(EventChain, AMessageThatReachesItselfStopsWithOneLine) {
+    struct Case {
+        const char* name;
+        int selfSenders;
+        bool ring;
+    };
+    const Case cases[] = {{"one step", 1, false}, {"two steps", 2, false}, {"two objects", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        Chain other = MakeChain(world, "other", SC::None, {SetFlag(1, true)});
+        Chain chain = MakeChain(world, "loop", SC::None, {SetFlag(0, true)});
+        for (int i = 0; i < c.selfSenders; ++i) steps::Send("Activate")(*chain.object->AddComponent<EventSetting>());
+        if (c.ring) {
+            steps::Send("Activate", other.object)(*chain.object->AddComponent<EventSetting>());
+            steps::Send("Activate", chain.object)(*other.object->AddComponent<EventSetting>());
+        }
+        world.Step();
+        chain.activator->ActivateEvent();
+        ASSERT_EQ(world.LogLines().size(), 1u) << world.LogText();
+        std::string line = world.LogLines()[0];
+        EXPECT_NE(line.find("Activate nested over 64 levels"), std::string::npos) << line;
+        EXPECT_TRUE(line.find("'loop'") != std::string::npos || line.find("'other'") != std::string::npos) << line;
+        EXPECT_TRUE(Flag(0));
+        // The world goes on, and a later start is bounded the same way.
+        world.Step();
+        chain.activator->EndEvent();
+        chain.activator->ActivateEvent();
+        EXPECT_EQ(world.LogLines().size(), 2u);
+    }
+}
+
+} // namespace
+} // namespace tq

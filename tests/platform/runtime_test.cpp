@@ -249,6 +249,91 @@ TEST(Destroy, AtEndOfFrameAfterADelayOrAtOnce) {
     EXPECT_FALSE(delayedLink);
 }
 
+TEST(Destroy, DestroyedChildrenLeaveTheirParentAndTheSceneKeepsItsOrder) {
+    TestWorld world;
+    SceneObject& parent = world.Create("parent");
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(&world.Create("child" + std::to_string(i)));
+        children.back()->transform.SetParent(&parent.transform);
+    }
+    children[5]->AddComponent<Waiter>();
+    world.runtime.DestroyNow(*children[1]);
+    world.runtime.Destroy(*children[3]);
+    world.runtime.DestroyNow(*children[5]);
+    std::vector<std::string> names;
+    for (Transform* child : parent.transform.Children()) names.push_back(child->Object().name);
+    EXPECT_EQ(names, (std::vector<std::string>{"child0", "child2", "child3", "child4"}));
+    EXPECT_EQ(parent.GetComponentInChildren<Waiter>(), nullptr);
+
+    // A destroyed object takes no children, nor can it be hung below another.
+    SceneObject& orphan = world.Create("orphan");
+    orphan.transform.SetParent(&children[1]->transform);
+    EXPECT_EQ(orphan.transform.Parent(), nullptr);
+
+    world.Step();
+    names.clear();
+    for (const auto& object : world.runtime.Objects()) names.push_back(object->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"parent", "child0", "child2", "child4", "orphan"}));
+    EXPECT_EQ(parent.transform.Children().size(), 3u);
+    // A new child goes after the ones left.
+    world.Create("late").transform.SetParent(&parent.transform);
+    EXPECT_EQ(parent.transform.Children().back()->Object().name, "late");
+}
+
+TEST(Find, TheTagIndexFollowsTagsActivityAndDestroysInSceneOrder) {
+    TestWorld world;
+    SceneObject& a = world.Create("a");
+    SceneObject& b = world.Create("b", "Player");
+    SceneObject& c = world.Create("c", "Player");
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), &b);
+    a.tag = "Player";  // an earlier object takes the tag: it comes first
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), &a);
+    a.SetActive(false);
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), &b);
+    b.tag = "Enemy";
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), &c);
+    EXPECT_EQ(world.runtime.FindWithTag("Enemy"), &b);
+    a.SetActive(true);
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), &a);
+    world.runtime.DestroyNow(a);
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), &c);
+    c.tag = "Untagged";
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(world.runtime.FindWithTag("Untagged"), &c);
+
+    // Objects loaded from a scene, and a child kept inactive by its parent.
+    auto loaded = world.Load(R"({ "objects": [
+        { "id": "off", "active": false },
+        { "id": "kid", "tag": "Player", "parent": "off" },
+        { "id": "on", "tag": "Player" } ] })");
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), loaded[2]);
+    loaded[0]->SetActive(true);
+    EXPECT_EQ(world.runtime.FindWithTag("Player"), loaded[1]);
+}
+
+TEST_F(RuntimeTest, AHugeTimeScaleCapsPhysicsSoTheFrameEnds) {
+    world.Create("probe").AddComponent<Probe>();
+    auto steps = [&] {
+        auto count = std::count(notes.begin(), notes.end(), "fixed");
+        notes.clear();
+        return count;
+    };
+    world.Step();
+    steps();
+    world.runtime.SetTimeScale(1e8f);
+    world.Step(3);
+    // A third of a second of physics per frame, at most, however large the scale.
+    EXPECT_LE(steps(), 3 * 17);
+    EXPECT_GT(world.runtime.Time().time, 1e6) << "the game clock still follows the scale";
+    EXPECT_EQ(world.LogLines().size(), 1u) << world.LogText();
+    EXPECT_TRUE(world.Logged("advances at most 0.333333 s per frame"));
+    world.runtime.SetTimeScale(1);
+    world.Step();
+    EXPECT_EQ(steps(), 1);
+}
+
 TEST(Find, FirstActiveObjectByTagAndBehavioursByClass) {
     TestWorld world;
     SceneObject& hidden = world.Create("hidden", "Player");

@@ -58,7 +58,7 @@ std::vector<SceneObject*> TestWorld::Load(std::string_view sceneText) { return r
 
 SceneObject* TestWorld::Find(std::string_view name) const {
     for (const auto& object : runtime.Objects())
-        if (object->name == name) return object.get();
+        if (!object->IsDestroyed() && object->name == name) return object.get();
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -58,12 +59,15 @@ public:
 
 private:
     friend class Runtime;
+    friend class RoutineScheduler;
     friend class SceneLoader;
     bool enabled = true;
     bool awoken = false;
     bool started = false;
     // The object's active-in-hierarchy, kept here so the frame loop reads one object.
     bool objectActive = false;
+    // Slot of the first of this behaviour's routines; the scheduler links the rest.
+    uint32_t firstRoutine = UINT32_MAX;
 };
 
 } // namespace tq

@@ -4,7 +4,17 @@
 
 namespace tq {
 
-Component::~Component() { anchor->alive = false; }
+Component::~Component() {
+    if (anchor) anchor->alive = false;
+}
+
+const std::shared_ptr<LinkAnchor>& Component::Anchor() const {
+    if (!anchor) {
+        anchor = std::make_shared<LinkAnchor>();
+        anchor->alive = !(object && object->IsDestroyed());
+    }
+    return anchor;
+}
 
 Transform& Component::GetTransform() const { return object->transform; }
 

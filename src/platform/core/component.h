@@ -28,7 +28,8 @@ public:
     const ClassInfo& Class() const { return *classInfo; }
     const std::string& ComponentId() const { return componentId; }
 
-    const std::shared_ptr<LinkAnchor>& Anchor() const { return anchor; }
+    // Made on the first link to this component: most are never linked.
+    const std::shared_ptr<LinkAnchor>& Anchor() const;
     // True while the object is active in a live scene.
     bool InScene() const { return inScene; }
 
@@ -46,7 +47,7 @@ private:
     SceneObject* object = nullptr;
     const ClassInfo* classInfo = nullptr;
     std::string componentId;
-    std::shared_ptr<LinkAnchor> anchor = std::make_shared<LinkAnchor>();
+    mutable std::shared_ptr<LinkAnchor> anchor;
     bool inScene = false;
 };
 

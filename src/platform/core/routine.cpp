@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/core/routine_scheduler.h"
-
 namespace tq {
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -23,17 +21,6 @@ Routine& Routine::operator=(Routine&& other) noexcept {
 
 Routine::~Routine() {
     if (handle) handle.destroy();
-}
-
-void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
-    RoutineState* state = h.promise().state;
-    if (!state || !state->time) return;
-    const TimeState& now = *state->time;
-    state->wait = kind;
-    state->until = std::move(until);
-    state->resumeAt = kind == WaitKind::UnscaledSeconds ? now.unscaledTime + seconds : now.time + seconds;
-    state->suspendedFrame = now.frameCount;
-    state->suspendedStep = now.physicsStepCount;
 }
 
 } // namespace tq

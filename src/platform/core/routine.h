@@ -18,14 +18,21 @@
 
 namespace tq {
 
-struct RoutineState;
-
-enum class WaitKind { None, ScaledSeconds, UnscaledSeconds, NextFrame, NextPhysicsStep, Until };
+enum class WaitKind : uint8_t { None, ScaledSeconds, UnscaledSeconds, NextFrame, NextPhysicsStep, Until };
 
 class Routine {
 public:
+    // A suspending wait only notes what it waits for here; the scheduler that resumed
+    // the routine files it once the resume returns. The scheduler's flags live here too,
+    // so resuming a routine touches its own frame and nothing else.
     struct promise_type {
-        RoutineState* state = nullptr;
+        WaitKind wait = WaitKind::None;
+        bool running = false;    // on the stack now, so a stop only marks it
+        bool cancelled = false;
+        double seconds = 0;
+        std::function<bool()> until;  // set only by a wait on a condition
+        uint64_t order = 0;  // start order among all routines
+
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -48,25 +55,41 @@ private:
     Handle handle;
 };
 
-// Shared part of every wait: records what the routine waits for.
+// A wait for time, a frame or a physics step: two plain values, nothing to build.
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> until;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept;
+    void await_suspend(Routine::Handle h) const noexcept {
+        Routine::promise_type& p = h.promise();
+        p.wait = kind;
+        p.seconds = seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+// A wait on a condition, the one wait that carries a function.
+struct UntilAwaiter {
+    std::function<bool()> condition;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept {
+        Routine::promise_type& p = h.promise();
+        p.wait = WaitKind::Until;
+        p.until = std::move(condition);
+    }
     void await_resume() const noexcept {}
 };
 
 // Waits seconds of scaled time (does not advance while the time scale is 0).
-inline WaitAwaiter Wait(double seconds) { return {WaitKind::ScaledSeconds, seconds, {}}; }
+inline WaitAwaiter Wait(double seconds) { return {WaitKind::ScaledSeconds, seconds}; }
 // Waits real seconds, regardless of the time scale.
-inline WaitAwaiter WaitUnscaled(double seconds) { return {WaitKind::UnscaledSeconds, seconds, {}}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-inline WaitAwaiter NextPhysicsStep() { return {WaitKind::NextPhysicsStep, 0, {}}; }
+inline WaitAwaiter WaitUnscaled(double seconds) { return {WaitKind::UnscaledSeconds, seconds}; }
+inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter NextPhysicsStep() { return {WaitKind::NextPhysicsStep, 0}; }
 // Polled once a frame in the routine phase; resumes when the condition holds.
-inline WaitAwaiter WaitUntil(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
+inline UntilAwaiter WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
 
 using RoutineId = uint64_t;
 

@@ -1,12 +1,22 @@
 #include "platform/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/core/behaviour.h"
 
 namespace tq {
 
 namespace {
 // Sums of float frame times drift a little; a wait that is due to the microsecond is due.
 constexpr double kDueTolerance = 1e-6;
+// A list is rebuilt once more than this many stale entries make up over half of it.
+constexpr size_t kStaleSlack = 64;
+
+template <class T>
+bool Later(const T& a, const T& b) {
+    return a.at > b.at;
+}
 } // namespace
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
@@ -14,107 +24,271 @@ RoutineScheduler::~RoutineScheduler() { StopAll(); }
 RoutineId RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     Routine::Handle handle = routine.Release();
     if (!handle) return 0;
-    auto state = std::make_unique<RoutineState>();
-    state->handle = handle;
-    state->owner = &owner;
-    state->time = &time;
-    state->id = nextId++;
-    handle.promise().state = state.get();
-    RoutineState& ref = *state;
-    states.push_back(std::move(state));
-    RoutineId id = ref.id;
-    ++phaseDepth;
-    Resume(ref);
-    --phaseDepth;
-    Compact();
-    return id;
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(states.size());
+        states.emplace_back();
+        generations.push_back(1);
+    }
+    State& state = states[slot];
+    state.handle = handle;
+    state.owner = &owner;
+    state.prevOwned = kNoSlot;
+    state.nextOwned = owner.firstRoutine;
+    if (owner.firstRoutine != kNoSlot) states[owner.firstRoutine].prevOwned = slot;
+    owner.firstRoutine = slot;
+    handle.promise().order = nextOrder++;
+    ++live;
+    Entry entry{handle, slot, generations[slot]};
+    Resume(entry);
+    return (static_cast<uint64_t>(entry.generation) << 32) | slot;
 }
 
-void RoutineScheduler::Resume(RoutineState& state) {
-    state.wait = WaitKind::None;
-    state.running = true;
-    state.handle.resume();
-    state.running = false;
-    if (state.handle.done() || state.cancelled) Cancel(state);
+uint32_t RoutineScheduler::SlotOf(RoutineId id) const {
+    auto slot = static_cast<uint32_t>(id);
+    auto generation = static_cast<uint32_t>(id >> 32);
+    bool running = slot < states.size() && states[slot].handle && generations[slot] == generation;
+    return running ? slot : kNoSlot;
 }
 
-void RoutineScheduler::Cancel(RoutineState& state) {
-    if (state.finished) return;
-    if (state.running) {
-        // It is on the stack right now; it is destroyed once it suspends.
-        state.cancelled = true;
+inline void RoutineScheduler::PushNextFrame(const Entry& entry, uint64_t order) {
+    if (order < lastNextFrameOrder) nextFrameInOrder = false;
+    lastNextFrameOrder = order;
+    nextFrame.Push(entry, time.frameCount);
+}
+
+inline void RoutineScheduler::Resume(const Entry& entry) {
+    Routine::promise_type& promise = entry.handle.promise();
+    promise.wait = WaitKind::None;
+    promise.running = true;
+    entry.handle.resume();
+    promise.running = false;
+    // A finished routine has no wait noted, so this is the plain next-frame case.
+    if (promise.wait == WaitKind::NextFrame && !promise.cancelled) PushNextFrame(entry, promise.order);
+    else File(entry);
+}
+
+void RoutineScheduler::File(const Entry& entry) {
+    Routine::promise_type& promise = entry.handle.promise();
+    if (promise.cancelled || entry.handle.done()) {
+        Finish(entry.slot);
         return;
     }
-    state.finished = true;
-    state.handle.destroy();
-    state.handle = {};
+    switch (promise.wait) {
+    case WaitKind::ScaledSeconds: PushTimed(scaled, time.time + promise.seconds, entry); break;
+    case WaitKind::UnscaledSeconds: PushTimed(unscaled, time.unscaledTime + promise.seconds, entry); break;
+    case WaitKind::NextPhysicsStep: physics.Push(entry, time.physicsStepCount); break;
+    case WaitKind::Until: until.Push(entry, time.frameCount); break;
+    case WaitKind::NextFrame: PushNextFrame(entry, promise.order); break;
+    case WaitKind::None: break;  // suspended by some other awaiter: it waits until stopped
+    }
+}
+
+void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry) {
+    // A wait of no number is never over, as before; in the heap it would hide the others.
+    if (std::isnan(at)) return;
+    heap.items.push_back({at, time.frameCount, entry});
+    std::push_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
+}
+
+void RoutineScheduler::Cancel(uint32_t slot) {
+    Routine::Handle handle = states[slot].handle;
+    if (!handle) return;
+    Routine::promise_type& promise = handle.promise();
+    if (promise.running) {
+        // It is on the stack right now; it is destroyed once it suspends.
+        promise.cancelled = true;
+        return;
+    }
+    // Its entry stays behind as a stale one; count those in lists not swept every frame.
+    switch (promise.wait) {
+    case WaitKind::ScaledSeconds: ++scaled.stale; break;
+    case WaitKind::UnscaledSeconds: ++unscaled.stale; break;
+    case WaitKind::NextPhysicsStep: ++stalePhysics; break;
+    default: break;
+    }
+    Finish(slot);
+    Tidy(scaled);
+    Tidy(unscaled);
+    TidyPhysics();
+}
+
+void RoutineScheduler::Finish(uint32_t slot) {
+    State& state = states[slot];
+    Routine::Handle handle = std::exchange(state.handle, {});
+    if (state.prevOwned != kNoSlot) states[state.prevOwned].nextOwned = state.nextOwned;
+    else state.owner->firstRoutine = state.nextOwned;
+    if (state.nextOwned != kNoSlot) states[state.nextOwned].prevOwned = state.prevOwned;
+    state.prevOwned = kNoSlot;
+    state.nextOwned = kNoSlot;
+    state.owner = nullptr;
+    generations[slot] = generations[slot] == UINT32_MAX ? 1 : generations[slot] + 1;
+    freeSlots.push_back(slot);
+    --live;
+    // Last, with the books in order: the frame's destructors may start or stop routines.
+    handle.destroy();
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-    for (auto& state : states)
-        if (state->id == id) Cancel(*state);
-    Compact();
+    if (uint32_t slot = SlotOf(id); slot != kNoSlot) Cancel(slot);
 }
 
-void RoutineScheduler::StopOwnedBy(const Behaviour& owner) {
-    for (auto& state : states)
-        if (state->owner == &owner) Cancel(*state);
-    Compact();
+void RoutineScheduler::StopOwnedBy(Behaviour& owner) {
+    uint32_t slot = owner.firstRoutine;
+    while (slot != kNoSlot) {
+        Routine::promise_type& promise = states[slot].handle.promise();
+        if (promise.running) {
+            promise.cancelled = true;
+            slot = states[slot].nextOwned;
+            continue;
+        }
+        Cancel(slot);
+        slot = owner.firstRoutine;  // destructors in the ended frame may have changed the list
+    }
 }
 
 void RoutineScheduler::StopAll() {
-    for (auto& state : states) Cancel(*state);
-    Compact();
+    for (size_t slot = 0; slot < states.size(); ++slot) Cancel(static_cast<uint32_t>(slot));
 }
 
-bool RoutineScheduler::IsDue(const RoutineState& state) const {
-    if (state.finished || state.running || state.cancelled) return false;
-    if (state.suspendedFrame >= time.frameCount) return false;
-    switch (state.wait) {
-    case WaitKind::ScaledSeconds: return time.time + kDueTolerance >= state.resumeAt;
-    case WaitKind::UnscaledSeconds: return time.unscaledTime + kDueTolerance >= state.resumeAt;
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Until: return !state.until || state.until();
-    default: return false;
+void RoutineScheduler::Tidy(TimedHeap& heap) {
+    if (heap.stale <= kStaleSlack || heap.stale * 2 <= heap.items.size()) return;
+    std::erase_if(heap.items, [this](const TimedEntry& t) { return !Live(t.entry); });
+    std::make_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
+    heap.stale = 0;
+}
+
+void RoutineScheduler::TidyPhysics() {
+    if (stalePhysics <= kStaleSlack || stalePhysics * 2 <= physics.items.size()) return;
+    // Keep the mark pointing at the first entry of the current step.
+    size_t kept = 0;
+    size_t mark = physics.mark;
+    for (size_t i = 0; i < physics.items.size(); ++i) {
+        if (i == physics.mark) mark = kept;
+        if (Live(physics.items[i])) physics.items[kept++] = physics.items[i];
     }
+    if (physics.mark >= physics.items.size()) mark = kept;
+    physics.items.resize(kept);
+    physics.mark = mark;
+    stalePhysics = 0;
+}
+
+void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
+    auto& items = heap.items;
+    held.clear();
+    while (!items.empty() && now + kDueTolerance >= items.front().at) {
+        std::pop_heap(items.begin(), items.end(), Later<TimedEntry>);
+        TimedEntry top = items.back();
+        items.pop_back();
+        if (!Live(top.entry)) {
+            if (heap.stale > 0) --heap.stale;
+        } else if (top.since >= time.frameCount) {
+            held.push_back(top);
+        } else {
+            due.push_back({top.entry.handle.promise().order, top.entry});
+        }
+    }
+    for (const TimedEntry& t : held) {
+        items.push_back(t);
+        std::push_heap(items.begin(), items.end(), Later<TimedEntry>);
+    }
+}
+
+void RoutineScheduler::TakeFromList(WaitList& list, uint64_t now) {
+    // Those that suspended in this frame (or step) stay for the next one.
+    size_t older = list.Older(now);
+    size_t kept = 0;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const Entry& entry = list.items[i];
+        if (!Live(entry)) continue;
+        if (i < older) due.push_back({entry.handle.promise().order, entry});
+        else list.items[kept++] = entry;
+    }
+    list.items.resize(kept);
+    list.markTime = now;
+    list.mark = 0;
+}
+
+void RoutineScheduler::ResumeDue() {
+    std::vector<DueEntry> batch;
+    batch.swap(due);
+    auto byStart = [](const DueEntry& a, const DueEntry& b) { return a.order < b.order; };
+    if (!std::is_sorted(batch.begin(), batch.end(), byStart)) std::sort(batch.begin(), batch.end(), byStart);
+    for (const DueEntry& d : batch) {
+        const Entry& entry = d.entry;
+        // An earlier routine of this pass may have stopped this one.
+        if (!Live(entry)) continue;
+        Routine::promise_type& promise = entry.handle.promise();
+        if (promise.wait == WaitKind::Until && promise.until) {
+            // Asked at its turn, so it sees what earlier routines of this pass did.
+            promise.running = true;
+            bool ready = promise.until();
+            promise.running = false;
+            if (promise.cancelled) {
+                Finish(entry.slot);
+                continue;
+            }
+            if (!ready) {
+                until.Push(entry, time.frameCount);
+                continue;
+            }
+            promise.until = nullptr;  // let go of what the condition holds
+        }
+        Resume(entry);
+    }
+    batch.clear();
+    if (batch.capacity() > due.capacity()) due.swap(batch);
 }
 
 void RoutineScheduler::ResumeFrameWaits() {
-    ++phaseDepth;
-    // Routines started during this phase suspended in this frame and are not due.
-    size_t count = states.size();
-    for (size_t i = 0; i < count; ++i) {
-        RoutineState& state = *states[i];
-        if (IsDue(state)) Resume(state);
+    due.clear();
+    TakeDue(scaled, time.time);
+    TakeDue(unscaled, time.unscaledTime);
+    if (due.empty() && until.items.empty() && nextFrameInOrder) {
+        ResumeNextFrameList();  // the common frame: only next-frame waits, in start order
+        return;
     }
-    --phaseDepth;
-    Compact();
+    TakeFromList(nextFrame, time.frameCount);
+    nextFrameInOrder = true;
+    lastNextFrameOrder = 0;
+    for (const Entry& kept : nextFrame.items) {
+        uint64_t order = kept.handle.promise().order;
+        if (order < lastNextFrameOrder) nextFrameInOrder = false;
+        lastNextFrameOrder = order;
+    }
+    TakeFromList(until, time.frameCount);
+    ResumeDue();
+}
+
+void RoutineScheduler::ResumeNextFrameList() {
+    const uint64_t frame = time.frameCount;
+    std::vector<Entry> list;
+    list.swap(nextFrame.items);
+    const size_t older = nextFrame.markTime == frame ? nextFrame.mark : list.size();
+    nextFrame.items.swap(spare);
+    nextFrame.items.clear();
+    nextFrame.markTime = frame;
+    nextFrame.mark = 0;
+    nextFrameInOrder = true;
+    lastNextFrameOrder = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Entry& entry = list[i];
+        if (!Live(entry)) continue;
+        if (i < older) Resume(entry);
+        else PushNextFrame(entry, entry.handle.promise().order);  // suspended earlier this frame
+    }
+    list.clear();
+    spare.swap(list);
 }
 
 void RoutineScheduler::ResumePhysicsWaits() {
-    ++phaseDepth;
-    size_t count = states.size();
-    for (size_t i = 0; i < count; ++i) {
-        RoutineState& state = *states[i];
-        if (state.finished || state.running || state.cancelled) continue;
-        if (state.wait == WaitKind::NextPhysicsStep && state.suspendedStep < time.physicsStepCount) Resume(state);
-    }
-    --phaseDepth;
-    Compact();
-}
-
-void RoutineScheduler::Compact() {
-    // Only the outermost call may erase: inner calls run while a loop holds indices.
-    if (phaseDepth > 0) return;
-    std::erase_if(states, [](const std::unique_ptr<RoutineState>& s) { return s->finished; });
-}
-
-size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(states.begin(), states.end(), [](const auto& s) { return !s->finished; }));
-}
-
-bool RoutineScheduler::IsRunning(RoutineId id) const {
-    return std::any_of(states.begin(), states.end(), [id](const auto& s) { return s->id == id && !s->finished; });
+    due.clear();
+    TakeFromList(physics, time.physicsStepCount);
+    stalePhysics = 0;
+    ResumeDue();
 }
 
 } // namespace tq

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/routine.h"
@@ -9,24 +9,11 @@
 namespace tq {
 
 class Behaviour;
-class Log;
 
-struct RoutineState {
-    Routine::Handle handle;
-    Behaviour* owner = nullptr;
-    const TimeState* time = nullptr;
-    RoutineId id = 0;
-    WaitKind wait = WaitKind::None;
-    double resumeAt = 0;
-    uint64_t suspendedFrame = 0;
-    uint64_t suspendedStep = 0;
-    std::function<bool()> until;
-    bool running = false;
-    bool cancelled = false;
-    bool finished = false;
-};
-
-// Owns every running routine and resumes each when its wait is over.
+// Owns every running routine and resumes each when its wait is over. Each kind of wait
+// has its own list (time waits a heap), so a frame touches only the routines that are
+// due; starting and stopping find a routine by its slot, never by a search. Routines
+// that are due together resume in the order they were started.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(const TimeState& clock) : time(clock) {}
@@ -36,7 +23,7 @@ public:
 
     RoutineId Start(Behaviour& owner, Routine routine);
     void Stop(RoutineId id);
-    void StopOwnedBy(const Behaviour& owner);
+    void StopOwnedBy(Behaviour& owner);
     void StopAll();
 
     // The frame's routine phase: time waits that are due, next-frame waits, conditions.
@@ -44,19 +31,91 @@ public:
     // After the physics-step behaviours of one step.
     void ResumePhysicsWaits();
 
-    size_t Count() const;
-    bool IsRunning(RoutineId id) const;
+    size_t Count() const { return live; }
+    bool IsRunning(RoutineId id) const { return SlotOf(id) != kNoSlot; }
+
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
 
 private:
-    void Resume(RoutineState& state);
-    void Cancel(RoutineState& state);
-    bool IsDue(const RoutineState& state) const;
-    void Compact();
+    // What only starting and stopping need; resuming never reads it.
+    struct State {
+        Routine::Handle handle;  // null while the slot is free
+        Behaviour* owner = nullptr;
+        uint32_t prevOwned = kNoSlot;
+        uint32_t nextOwned = kNoSlot;
+    };
+    // A routine in a wait list. It is stale once the routine has ended, as the slot's
+    // generation moves on then.
+    struct Entry {
+        Routine::Handle handle;
+        uint32_t slot;
+        uint32_t generation;
+    };
+    // Routines waiting for the next frame (or physics step, or a condition), in the order
+    // they suspended. Those from the current frame sit at the end, from `mark` on.
+    struct WaitList {
+        std::vector<Entry> items;
+        uint64_t markTime = UINT64_MAX;
+        size_t mark = 0;
+        void Push(const Entry& entry, uint64_t now) {
+            if (markTime != now) {
+                markTime = now;
+                mark = items.size();
+            }
+            items.push_back(entry);
+        }
+        // How many entries, from the front, suspended before `now`.
+        size_t Older(uint64_t now) const { return markTime == now ? mark : items.size(); }
+    };
+    struct TimedEntry {
+        double at;
+        uint64_t since;
+        Entry entry;
+    };
+    struct TimedHeap {
+        std::vector<TimedEntry> items;  // a min-heap on `at`
+        size_t stale = 0;
+    };
+    struct DueEntry {
+        uint64_t order;
+        Entry entry;
+    };
+
+    bool Live(const Entry& entry) const { return generations[entry.slot] == entry.generation; }
+    uint32_t SlotOf(RoutineId id) const;
+    void Resume(const Entry& entry);
+    void File(const Entry& entry);
+    void PushNextFrame(const Entry& entry, uint64_t order);
+    void PushTimed(TimedHeap& heap, double at, const Entry& entry);
+    void Cancel(uint32_t slot);
+    void Finish(uint32_t slot);
+    void TakeDue(TimedHeap& heap, double now);
+    void TakeFromList(WaitList& list, uint64_t now);
+    void ResumeDue();
+    void ResumeNextFrameList();
+    void Tidy(TimedHeap& heap);
+    void TidyPhysics();
 
     const TimeState& time;
-    std::vector<std::unique_ptr<RoutineState>> states;
-    RoutineId nextId = 1;
-    int phaseDepth = 0;
+    std::vector<State> states;
+    std::vector<uint32_t> generations;  // per slot: of the routine in it, or of the next one
+    std::vector<uint32_t> freeSlots;
+    size_t live = 0;
+    uint64_t nextOrder = 1;
+
+    TimedHeap scaled;
+    TimedHeap unscaled;
+    WaitList nextFrame;
+    uint64_t lastNextFrameOrder = 0;
+    bool nextFrameInOrder = true;  // in start order, so the common frame needs no sort
+    WaitList physics;
+    size_t stalePhysics = 0;
+    WaitList until;
+
+    // Working lists, kept so that a frame allocates nothing.
+    std::vector<DueEntry> due;
+    std::vector<Entry> spare;
+    std::vector<TimedEntry> held;  // due by time but suspended in this very frame
 };
 
 } // namespace tq

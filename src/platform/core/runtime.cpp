@@ -1,6 +1,7 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,15 @@ namespace tq {
 namespace {
 // Long stalls (a debugger, a slow disk) must not turn into a burst of physics steps.
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
+// Nor may a huge time scale: one frame advances physics by at most this much scaled
+// time, so the number of steps in a frame stays bounded and the frame always ends.
+constexpr double kMaxPhysicsAdvance = 1.0 / 3.0;
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 } // namespace
 
@@ -25,7 +35,6 @@ Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> reg
 Runtime::~Runtime() {
     routines.StopAll();
     UnloadScene();
-    graveyard.clear();
     templates.clear();
 }
 
@@ -48,31 +57,43 @@ void Runtime::Step(float unscaledDeltaTime) {
     RunStarts();
     // Presses reach buttons and fields before the frame's behaviours run.
     ui->ProcessInput();
-    physicsAccumulator += time.deltaTime;
+    double advance = time.deltaTime;
+    if (advance > kMaxPhysicsAdvance) {
+        if (!physicsCapped)
+            log.Write("Time scale " + Number(time.timeScale) + " asks physics for " + Number(advance) +
+                      " s in one frame; it advances at most " + Number(kMaxPhysicsAdvance) + " s per frame");
+        physicsCapped = true;
+        advance = kMaxPhysicsAdvance;
+    } else {
+        physicsCapped = false;
+    }
+    physicsAccumulator += advance;
     while (physicsAccumulator + 1e-9 >= time.fixedDeltaTime && time.fixedDeltaTime > 0) {
         physicsAccumulator -= time.fixedDeltaTime;
         RunPhysicsStep();
     }
     RunStarts();
 
-    for (size_t i = 0, n = updateList.size(); i < n; ++i) {
-        Behaviour* b = updateList[i];
-        if (b->started && b->enabled && b->objectActive) b->Update();
-    }
+    CallEach<&Behaviour::Update>(updateList);
     routines.ResumeFrameWaits();
-    for (size_t i = 0, n = lateUpdateList.size(); i < n; ++i) {
-        Behaviour* b = lateUpdateList[i];
-        if (b->started && b->enabled && b->objectActive) b->LateUpdate();
-    }
+    CallEach<&Behaviour::LateUpdate>(lateUpdateList);
 
     if (render) render();
     ui->BeginGuiPass();
-    for (size_t i = 0, n = guiList.size(); i < n; ++i) {
-        Behaviour* b = guiList[i];
-        if (b->started && b->enabled && b->objectActive) b->OnGui();
-    }
+    CallEach<&Behaviour::OnGui>(guiList);
 
     EndOfFrame();
+}
+
+template <void (Behaviour::*Point)()>
+void Runtime::CallEach(const std::vector<Behaviour*>& list) {
+    // Behaviours made during the pass wait for the next one.
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        // Behaviours lie all over the heap: ask for one a few calls ahead of its turn.
+        if (i + 8 < n) __builtin_prefetch(&list[i + 8]->enabled);
+        Behaviour* b = list[i];
+        if (b->started && b->enabled && b->objectActive) (b->*Point)();
+    }
 }
 
 void Runtime::RunStarts() {
@@ -100,10 +121,7 @@ void Runtime::RunPhysicsStep() {
     float frameDelta = time.deltaTime;
     time.deltaTime = time.fixedDeltaTime;
     time.physicsStepCount += 1;
-    for (size_t i = 0, n = fixedUpdateList.size(); i < n; ++i) {
-        Behaviour* b = fixedUpdateList[i];
-        if (b->started && b->enabled && b->objectActive) b->FixedUpdate();
-    }
+    CallEach<&Behaviour::FixedUpdate>(fixedUpdateList);
     routines.ResumePhysicsWaits();
     if (physics) physics->Simulate(time.fixedDeltaTime);
     if (simulatePhysics) simulatePhysics(time.fixedDeltaTime);
@@ -111,14 +129,17 @@ void Runtime::RunPhysicsStep() {
 }
 
 void Runtime::EndOfFrame() {
-    for (auto& delayed : delayedDestroys)
-        if (delayed.object && time.time + 1e-9 >= delayed.at) DestroyNow(*delayed.object);
-    std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.object; });
+    auto later = [](const DelayedDestroy& a, const DelayedDestroy& b) { return a.at > b.at; };
+    while (!delayedDestroys.empty() && time.time + 1e-9 >= delayedDestroys.front().at) {
+        std::pop_heap(delayedDestroys.begin(), delayedDestroys.end(), later);
+        Link<SceneObject> due = std::move(delayedDestroys.back().object);
+        delayedDestroys.pop_back();
+        if (due) DestroyNow(*due);
+    }
 
-    std::vector<Link<SceneObject>> queued;
+    std::vector<SceneObject*> queued;
     queued.swap(destroyAtEndOfFrame);
-    for (auto& link : queued)
-        if (link) DestroyNow(*link);
+    for (SceneObject* object : queued) DestroyNow(*object);
 
     PurgeDestroyed();
 
@@ -130,15 +151,35 @@ void Runtime::EndOfFrame() {
 }
 
 void Runtime::PurgeDestroyed() {
-    if (!listsDirty) return;
+    if (dying.empty()) return;
     auto dead = [](Behaviour* b) { return b->Object().IsDestroyed(); };
     std::erase_if(updateList, dead);
     std::erase_if(lateUpdateList, dead);
     std::erase_if(fixedUpdateList, dead);
     std::erase_if(guiList, dead);
     std::erase_if(startQueue, dead);
-    graveyard.clear();
-    listsDirty = false;
+    // Take the dead out in one pass that reads only the scene orders kept beside the
+    // objects, so the objects left standing are not touched; then free the dead together.
+    auto byOrder = [](const Dying& a, const Dying& b) { return a.order < b.order; };
+    if (!std::is_sorted(dying.begin(), dying.end(), byOrder)) std::sort(dying.begin(), dying.end(), byOrder);
+    std::vector<std::unique_ptr<SceneObject>> freed;
+    freed.reserve(dying.size());
+    size_t kept = 0;
+    size_t next = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        while (next < dying.size() && dying[next].order < objectOrders[i]) ++next;
+        if (next < dying.size() && dying[next].order == objectOrders[i]) {
+            freed.push_back(std::move(objects[i]));
+            ++next;
+        } else if (kept++ != i) {
+            objects[kept - 1] = std::move(objects[i]);
+            objectOrders[kept - 1] = objectOrders[i];
+        }
+    }
+    objects.resize(kept);
+    objectOrders.resize(kept);
+    dying.clear();
+    ++shapeVersion;
 }
 
 // -------------------------------------------------------------------------- objects
@@ -157,16 +198,22 @@ void Runtime::Adopt(std::vector<std::unique_ptr<SceneObject>> created) {
     std::vector<SceneObject*> raw;
     raw.reserve(created.size());
     for (auto& object : created) {
+        object->sceneOrder = nextSceneOrder++;
         raw.push_back(object.get());
+        objectOrders.push_back(object->sceneOrder);
         objects.push_back(std::move(object));
     }
+    ++shapeVersion;
     MakeLive(raw);
 }
 
 void Runtime::MakeLive(const std::vector<SceneObject*>& created) {
     // Activity flows down from parents; nothing is live yet, so no callbacks run.
     for (SceneObject* object : created) object->RefreshActiveInHierarchy();
-    for (SceneObject* object : created) object->live = true;
+    for (SceneObject* object : created) {
+        object->live = true;
+        RefreshTagIndex(*object);
+    }
     for (SceneObject* object : created)
         if (object->ActiveInHierarchy()) Awaken(*object);
 }
@@ -175,28 +222,36 @@ void Runtime::Awaken(SceneObject& object) {
     // Colliders join the physics world before any Awake runs, so Awake can query them.
     SetInScene(object, true);
     // Awake may add components; index so the list can grow underneath.
-    for (size_t i = 0; i < object.components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(object.components[i].get());
-        if (!b) continue;
-        b->objectActive = true;
-        if (b->awoken) continue;
-        b->awoken = true;
-        const ClassInfo& info = b->Class();
-        if (info.hasUpdate) updateList.push_back(b);
-        if (info.hasLateUpdate) lateUpdateList.push_back(b);
-        if (info.hasFixedUpdate) fixedUpdateList.push_back(b);
-        if (info.hasOnGui) guiList.push_back(b);
-        startQueue.push_back(b);
-        b->Awake();
-        if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
-    }
+    for (size_t i = 0; i < object.components.size(); ++i)
+        if (!AwakenComponent(object, *object.components[i])) return;
 }
 
-void Runtime::OnComponentAdded(SceneObject& object, Component&) {
-    if (object.ActiveInHierarchy()) Awaken(object);
+bool Runtime::AwakenComponent(SceneObject& object, Component& component) {
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (!b) return true;
+    b->objectActive = true;
+    if (b->awoken) return true;
+    b->awoken = true;
+    const ClassInfo& info = b->Class();
+    if (info.hasUpdate) updateList.push_back(b);
+    if (info.hasLateUpdate) lateUpdateList.push_back(b);
+    if (info.hasFixedUpdate) fixedUpdateList.push_back(b);
+    if (info.hasOnGui) guiList.push_back(b);
+    startQueue.push_back(b);
+    b->Awake();
+    // Awake may have deactivated or destroyed its own object; the rest then wait.
+    return !object.IsDestroyed() && object.ActiveInHierarchy();
+}
+
+void Runtime::OnComponentAdded(SceneObject& object, Component& component) {
+    ++shapeVersion;
+    // Only the new component joins and wakes; the others have already.
+    if (object.ActiveInHierarchy()) SetInScene(component, true);
+    if (object.ActiveInHierarchy()) AwakenComponent(object, component);
 }
 
 void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
+    RefreshTagIndex(object);
     if (nowActive) {
         Awaken(object);
         return;
@@ -207,6 +262,32 @@ void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
             b->objectActive = false;
             routines.StopOwnedBy(*b);
         }
+}
+
+void Runtime::RefreshTagIndex(SceneObject& object) {
+    // Most objects keep the default tag and nobody looks for it; they stay out of the index.
+    bool findable = object.live && !object.destroyed && object.activeInHierarchy && object.tag.str() != kUntagged;
+    if (findable == object.tagIndexed) return;
+    object.tagIndexed = findable;
+    if (findable) {
+        tagIndex.try_emplace(object.tag.str()).first->second.insert(&object);
+        return;
+    }
+    if (auto it = tagIndex.find(object.tag.str()); it != tagIndex.end()) {
+        it->second.erase(&object);
+        if (it->second.empty()) tagIndex.erase(it);
+    }
+}
+
+void Runtime::OnTagChanged(SceneObject& object, const std::string& previous) {
+    if (object.tagIndexed) {
+        if (auto it = tagIndex.find(previous); it != tagIndex.end()) {
+            it->second.erase(&object);
+            if (it->second.empty()) tagIndex.erase(it);
+        }
+        object.tagIndexed = false;
+    }
+    RefreshTagIndex(object);
 }
 
 SceneObject* Runtime::Instantiate(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent) {
@@ -231,32 +312,33 @@ SceneObject* Runtime::InstantiateKeepingPlacement(const ObjectTemplate& source, 
 
 void Runtime::Destroy(SceneObject& object, float delaySeconds) {
     if (object.IsDestroyed()) return;
-    if (delaySeconds > 0) delayedDestroys.push_back({Link<SceneObject>(&object), time.time + delaySeconds});
-    else destroyAtEndOfFrame.emplace_back(&object);
+    if (delaySeconds > 0) {
+        delayedDestroys.push_back({Link<SceneObject>(&object), time.time + delaySeconds});
+        std::push_heap(delayedDestroys.begin(), delayedDestroys.end(),
+                       [](const DelayedDestroy& a, const DelayedDestroy& b) { return a.at > b.at; });
+    } else {
+        destroyAtEndOfFrame.push_back(&object);
+    }
 }
 
 void Runtime::DestroyNow(SceneObject& object) {
     if (object.IsDestroyed()) return;
+    // Mark the object and everything below it, and detach it; the end-of-frame purge
+    // takes all the dead out of the scene in one pass.
     MarkDestroyed(object);
     object.transform.SetParent(nullptr, false);
-    // The object and its children are marked; move them all out of the scene.
-    std::vector<std::unique_ptr<SceneObject>> kept;
-    for (auto& o : objects) {
-        if (o->IsDestroyed()) graveyard.push_back(std::move(o));
-        else kept.push_back(std::move(o));
-    }
-    objects.swap(kept);
 }
 
 void Runtime::SetInScene(SceneObject& object, bool inScene) {
     // Entering may add components; index so the list can grow underneath.
-    for (size_t i = 0; i < object.components.size(); ++i) {
-        Component& c = *object.components[i];
-        if (c.inScene == inScene) continue;
-        c.inScene = inScene;
-        if (inScene) c.OnEnterScene();
-        else c.OnLeaveScene();
-    }
+    for (size_t i = 0; i < object.components.size(); ++i) SetInScene(*object.components[i], inScene);
+}
+
+void Runtime::SetInScene(Component& component, bool inScene) {
+    if (component.inScene == inScene) return;
+    component.inScene = inScene;
+    if (inScene) component.OnEnterScene();
+    else component.OnLeaveScene();
 }
 
 PhysicsWorld& Runtime::Physics() {
@@ -269,31 +351,35 @@ void Runtime::MarkDestroyed(SceneObject& object) {
     SetInScene(object, false);
     object.destroyed = true;
     object.activeInHierarchy = false;
-    object.anchor->alive = false;
+    if (object.anchor) object.anchor->alive = false;
+    RefreshTagIndex(object);
     for (auto& c : object.components) {
-        c->anchor->alive = false;
+        if (c->anchor) c->anchor->alive = false;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             b->objectActive = false;
             routines.StopOwnedBy(*b);
         }
     }
-    listsDirty = true;
+    dying.push_back({object.sceneOrder, &object});
+    ++shapeVersion;
 }
 
 void Runtime::UnloadScene() {
-    for (auto& object : objects)
-        if (!object->IsDestroyed()) MarkDestroyed(*object);
-    for (auto& object : objects) graveyard.push_back(std::move(object));
-    objects.clear();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!objects[i]->IsDestroyed()) MarkDestroyed(*objects[i]);
     destroyAtEndOfFrame.clear();
     delayedDestroys.clear();
     PurgeDestroyed();
 }
 
 SceneObject* Runtime::FindWithTag(std::string_view tag) const {
-    for (const auto& object : objects)
-        if (object->ActiveInHierarchy() && object->tag == tag) return object.get();
-    return nullptr;
+    if (tag == kUntagged) {
+        for (const auto& object : objects)
+            if (object->ActiveInHierarchy() && object->tag == tag) return object.get();
+        return nullptr;
+    }
+    auto it = tagIndex.find(tag);
+    return it == tagIndex.end() || it->second.empty() ? nullptr : *it->second.begin();
 }
 
 SceneObject* Runtime::Find(std::string_view name) const {
@@ -304,7 +390,27 @@ SceneObject* Runtime::Find(std::string_view name) const {
 
 // ------------------------------------------------------------------------- messages
 
+Runtime::Nested::Nested(Runtime& runtime, const SceneObject& object, std::string_view operation)
+    : world(runtime), entered(false) {
+    if (world.nestingOverflowed) return;
+    if (world.nesting >= kMaxNesting) {
+        world.nestingOverflowed = true;
+        world.log.Write("Object '" + object.name + "': " + std::string(operation) + " nested over " +
+                        std::to_string(kMaxNesting) + " levels deep (it reaches itself); stopped there");
+        return;
+    }
+    ++world.nesting;
+    entered = true;
+}
+
+Runtime::Nested::~Nested() {
+    if (entered) --world.nesting;
+    if (world.nesting == 0) world.nestingOverflowed = false;
+}
+
 bool Runtime::SendObjectMessage(SceneObject& target, std::string_view op, MessageMode mode) {
+    Nested level(*this, target, op);
+    if (!level) return false;
     bool received = false;
     if (target.ActiveInHierarchy()) {
         // Receivers may add or destroy components; work from links taken up front.

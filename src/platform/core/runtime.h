@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,13 +93,36 @@ public:
                 for (T* c : object->GetComponents<T>()) found.push_back(c);
         return found;
     }
+    // In scene order. Objects destroyed during this frame stay listed, marked
+    // IsDestroyed() and inactive, until the end-of-frame purge removes them all at once.
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects; }
+    // Changes whenever an object joins or leaves the scene, gains a component or changes
+    // parent, so a list found by scanning the scene may be kept until it does.
+    uint64_t SceneShapeVersion() const { return shapeVersion; }
 
     // --- messages ---------------------------------------------------------------
     // Calls the argument-less operation `op` on every behaviour of `target` that has it.
     bool SendObjectMessage(SceneObject& target, std::string_view op, MessageMode mode);
     // Calls one operation of one component with an argument (UI bindings, animation events).
     bool InvokeOperation(Component& target, std::string_view op, const OperationArg& arg = {});
+
+    // Messages and chain starts nest when one sets off another; a scene whose message
+    // reaches itself would nest until the stack runs out. Entering a level fails, after
+    // one log line naming the object and operation, past kMaxNesting levels, and every
+    // further level fails quietly until the outermost one has returned.
+    static constexpr int kMaxNesting = 64;
+    class Nested {
+    public:
+        Nested(Runtime& runtime, const SceneObject& object, std::string_view operation);
+        ~Nested();
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        explicit operator bool() const { return entered; }
+
+    private:
+        Runtime& world;
+        bool entered;
+    };
 
     // --- scenes and content -----------------------------------------------------
     // Takes effect at the end of the current frame.
@@ -138,12 +162,18 @@ private:
     void Adopt(std::vector<std::unique_ptr<SceneObject>> created);
     void MakeLive(const std::vector<SceneObject*>& created);
     void Awaken(SceneObject& object);
+    bool AwakenComponent(SceneObject& object, Component& component);
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnActiveChanged(SceneObject& object, bool nowActive);
+    void OnTagChanged(SceneObject& object, const std::string& previous);
+    void RefreshTagIndex(SceneObject& object);
     void SetInScene(SceneObject& object, bool inScene);
+    void SetInScene(Component& component, bool inScene);
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
 
+    template <void (Behaviour::*Point)()>
+    static void CallEach(const std::vector<Behaviour*>& list);
     void RunStarts();
     void RunPhysicsStep();
     void EndOfFrame();
@@ -162,21 +192,37 @@ private:
     std::string sceneName;
     std::optional<std::string> pendingScene;
     std::vector<std::unique_ptr<SceneObject>> objects;
-    std::vector<std::unique_ptr<SceneObject>> graveyard;
-    std::vector<Link<SceneObject>> destroyAtEndOfFrame;
+    std::vector<uint64_t> objectOrders;  // the scene order of each of `objects`, side by side
+    uint64_t nextSceneOrder = 1;
+    uint64_t shapeVersion = 0;
+    struct Dying {
+        uint64_t order;
+        SceneObject* object;
+    };
+    std::vector<Dying> dying;  // destroyed since the last purge
+    // Plain pointers do: nothing is freed before the end of the frame reads this list.
+    std::vector<SceneObject*> destroyAtEndOfFrame;
     struct DelayedDestroy {
         Link<SceneObject> object;
         double at;
     };
-    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<DelayedDestroy> delayedDestroys;  // a min-heap on `at`
+
+    // Active live objects by tag, each set in scene order: the first is the one found.
+    struct SceneOrder {
+        bool operator()(const SceneObject* a, const SceneObject* b) const { return a->sceneOrder < b->sceneOrder; }
+    };
+    std::map<std::string, std::set<SceneObject*, SceneOrder>, std::less<>> tagIndex;
 
     std::vector<Behaviour*> updateList;
     std::vector<Behaviour*> lateUpdateList;
     std::vector<Behaviour*> fixedUpdateList;
     std::vector<Behaviour*> guiList;
     std::vector<Behaviour*> startQueue;
-    bool listsDirty = false;
     double physicsAccumulator = 0;
+    bool physicsCapped = false;
+    int nesting = 0;
+    bool nestingOverflowed = false;
     bool quitRequested = false;
     std::unique_ptr<UiSystem> ui;
 };

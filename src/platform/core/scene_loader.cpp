@@ -149,7 +149,9 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
             std::string error = ReadField(entry[key], slot, reader);
             if (!error.empty()) Report(where, std::string("field '") + key + "': " + error);
         };
-        readOwn("tag", object->tag);
+        std::string tag = object->tag;
+        readOwn("tag", tag);
+        object->tag = std::move(tag);
         bool active = true;
         readOwn("active", active);
         object->activeSelf = active;

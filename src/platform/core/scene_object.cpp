@@ -7,7 +7,7 @@ namespace tq {
 SceneObject::SceneObject(Runtime& owner, std::string objectName) : name(std::move(objectName)), runtime(&owner) {}
 
 SceneObject::~SceneObject() {
-    anchor->alive = false;
+    if (anchor) anchor->alive = false;
     // Components go first, in reverse order, while the object is still whole.
     while (!components.empty()) components.pop_back();
 }
@@ -19,8 +19,17 @@ Component* SceneObject::AddComponent(const ClassInfo& info) {
     made->classInfo = &info;
     Component* added = made.get();
     components.push_back(std::move(made));
+    ++componentsVersion;
     if (live) runtime->OnComponentAdded(*this, *added);
     return added;
+}
+
+void SceneObject::OnTagChanged(const std::string& previous) {
+    if (live) runtime->OnTagChanged(*this, previous);
+}
+
+void SceneObject::OnParentChanged() {
+    if (live) ++runtime->shapeVersion;
 }
 
 void SceneObject::SetActive(bool active) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -8,6 +9,7 @@
 #include "platform/core/class_info.h"
 #include "platform/core/component.h"
 #include "platform/core/link.h"
+#include "platform/core/object_tag.h"
 #include "platform/core/transform.h"
 
 namespace tq {
@@ -23,7 +25,7 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    ObjectTag tag{*this};
     Transform transform{*this};
 
     Runtime& World() const { return *runtime; }
@@ -58,8 +60,18 @@ public:
     T* GetComponentInChildren() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Changes whenever a component is added or removed, so lists built from the
+    // components can tell when they are out of date.
+    uint64_t ComponentsVersion() const { return componentsVersion; }
 
-    const std::shared_ptr<LinkAnchor>& Anchor() const { return anchor; }
+    // Made on the first link to this object: most objects are never linked.
+    const std::shared_ptr<LinkAnchor>& Anchor() const {
+        if (!anchor) {
+            anchor = std::make_shared<LinkAnchor>();
+            anchor->alive = !destroyed;
+        }
+        return anchor;
+    }
 
     template <class T>
     static T* Match(Component* c) {
@@ -74,16 +86,22 @@ private:
     friend class Runtime;
     friend class Transform;
     friend class SceneLoader;
+    friend class ObjectTag;
     void RefreshActiveInHierarchy();
+    void OnTagChanged(const std::string& previous);
+    void OnParentChanged();
 
     Runtime* runtime;
     std::string fileId;
     std::vector<std::unique_ptr<Component>> components;
-    std::shared_ptr<LinkAnchor> anchor = std::make_shared<LinkAnchor>();
+    mutable std::shared_ptr<LinkAnchor> anchor;
     bool activeSelf = true;
     bool activeInHierarchy = true;
+    uint64_t componentsVersion = 0;
+    uint64_t sceneOrder = 0;  // place in the scene, given when the object goes live
     bool live = false;
     bool destroyed = false;
+    bool tagIndexed = false;  // in the runtime's tag index: live, active, not destroyed, tagged
 };
 
 template <class T>

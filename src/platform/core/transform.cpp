@@ -2,7 +2,6 @@
 
 #include "platform/core/scene_object.h"
 
-#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace tq {
@@ -43,22 +42,40 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
+void Transform::CloseHoles() const {
+    size_t kept = 0;
+    for (Transform* child : children)
+        if (child) {
+            child->indexInParent = kept;
+            children[kept++] = child;
+        }
+    children.resize(kept);
+    holes = 0;
+}
+
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent) return;
     // Refuse cycles: a transform cannot hang below itself.
     if (newParent && newParent->IsChildOf(*this)) return;
-    Vec3 worldPosition = Position();
-    Quat worldRotation = Rotation();
+    // Nothing hangs below or is hung from a destroyed object: it is about to be freed.
+    if (newParent && (object->IsDestroyed() || newParent->object->IsDestroyed())) return;
+    Vec3 worldPosition = keepWorld ? Position() : Vec3(0);
+    Quat worldRotation = keepWorld ? Rotation() : Quat(1, 0, 0, 0);
     if (parent) {
-        auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent->children[indexInParent] = nullptr;
+        parent->holes += 1;
     }
     parent = newParent;
-    if (parent) parent->children.push_back(this);
+    if (parent) {
+        if (parent->holes * 2 > parent->children.size()) parent->CloseHoles();
+        indexInParent = parent->children.size();
+        parent->children.push_back(this);
+    }
     if (keepWorld) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
     }
+    object->OnParentChanged();
     object->RefreshActiveInHierarchy();
 }
 

@@ -42,15 +42,24 @@ public:
 
     Transform* Parent() const { return parent; }
     Transform& Root();
-    const std::vector<Transform*>& Children() const { return children; }
+    const std::vector<Transform*>& Children() const {
+        if (holes > 0) CloseHoles();
+        return children;
+    }
     // Keeps the world placement unless told otherwise.
     void SetParent(Transform* newParent, bool keepWorld = true);
     bool IsChildOf(const Transform& other) const;
 
 private:
+    // A child that leaves only clears its slot, so detaching any number of children
+    // costs the same per child; the list closes up when next read.
+    void CloseHoles() const;
+
     SceneObject* object;
     Transform* parent = nullptr;
-    std::vector<Transform*> children;
+    mutable std::vector<Transform*> children;
+    mutable size_t holes = 0;
+    mutable size_t indexInParent = 0;
 };
 
 } // namespace tq

@@ -87,7 +87,7 @@ void HttpAwaiter::await_suspend(Routine::Handle handle) {
     id = client->Start(std::move(request));
     HttpClient* owner = client;
     HttpTransferId transfer = id;
-    WaitAwaiter wait{WaitKind::Until, 0, [owner, transfer] { return owner->IsDone(transfer); }};
+    UntilAwaiter wait{[owner, transfer] { return owner->IsDone(transfer); }};
     wait.await_suspend(handle);
 }
 

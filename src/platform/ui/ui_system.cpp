@@ -35,10 +35,17 @@ UiSystem::~UiSystem() {
 }
 
 std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
+    // Scanning every object each frame would cost the frame as much as the scene is large.
+    if (rootCanvasesVersion != world.SceneShapeVersion()) {
+        rootCanvases.clear();
+        for (const auto& object : world.Objects())
+            if (!object->IsDestroyed() && !object->transform.Parent())
+                if (Canvas* canvas = object->GetComponent<Canvas>()) rootCanvases.push_back(canvas);
+        rootCanvasesVersion = world.SceneShapeVersion();
+    }
     std::vector<Canvas*> canvases;
-    for (const auto& object : world.Objects())
-        if (!object->transform.Parent() && object->ActiveInHierarchy())
-            if (Canvas* canvas = object->GetComponent<Canvas>(); canvas && canvas->Enabled()) canvases.push_back(canvas);
+    for (Canvas* canvas : rootCanvases)
+        if (canvas->Object().ActiveInHierarchy() && canvas->Enabled()) canvases.push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;

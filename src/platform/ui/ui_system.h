@@ -77,6 +77,9 @@ private:
     void Release(Vec2 position);
 
     Runtime& world;
+    // The canvases on root objects, found again only when the scene's shape changes.
+    mutable std::vector<Canvas*> rootCanvases;
+    mutable uint64_t rootCanvasesVersion = UINT64_MAX;
     PointerEventData pointer;
     Vec2 lastPosition{0, 0};
     Target pressTarget;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/canvas.h"
 #include "platform/ui/gui_label.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
@@ -146,6 +147,42 @@ TEST(UiDrawList, ImagesFillsLabelsPicturesAndGuiLabels) {
     world.Find("hint")->SetActive(false);
     world.Step();
     EXPECT_EQ(uitest::DrawList(world).quads.back().source->Object().name, "over");
+}
+
+} // namespace
+} // namespace tq
+
+namespace tq {
+namespace {
+
+TEST(UiDrawList, CanvasesFollowTheSceneAsItChanges) {
+    TestWorld world;
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (Canvas* canvas : world.runtime.Ui().CanvasesInOrder()) found.push_back(canvas->Object().name);
+        return found;
+    };
+    SceneObject& a = world.Create("a");
+    a.AddComponent<Canvas>();
+    world.Step();
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+
+    SceneObject& b = world.Create("b");
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+    b.AddComponent<Canvas>()->sortingOrder = -1;
+    EXPECT_EQ(names(), (std::vector<std::string>{"b", "a"}));
+    a.GetComponent<Canvas>()->sortingOrder = -2;  // read afresh every time
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+    b.SetActive(false);
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+    b.SetActive(true);
+    b.transform.SetParent(&a.transform);  // no longer a root
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+    b.transform.SetParent(nullptr);
+    world.runtime.DestroyNow(a);
+    EXPECT_EQ(names(), std::vector<std::string>{"b"});
+    world.Step();
+    EXPECT_EQ(names(), std::vector<std::string>{"b"});
 }
 
 } // namespace

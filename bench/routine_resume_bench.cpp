@@ -1,0 +1,75 @@
+// One frame resuming 10,000 routines that each wait for the next frame, against a plain
+// loop resuming 10,000 bare coroutines that do the same work.
+
+#include <benchmark/benchmark.h>
+
+#include <coroutine>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/class_builder.h"
+#include "platform/core/runtime.h"
+
+namespace tq {
+namespace {
+
+constexpr int kRoutines = 10000;
+
+class Ticker final : public Behaviour {
+    TQ_CLASS(Ticker, Behaviour)
+public:
+    // The same work as the bare coroutine below, on the same kind of counter.
+    static Routine Tick(uint64_t& ticks) {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame();
+        }
+    }
+};
+
+void BM_RoutineResumes10k(benchmark::State& state) {
+    Runtime runtime(RuntimeConfig{});
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < kRoutines; ++i) tickers.push_back(runtime.CreateObject("t").AddComponent<Ticker>());
+    runtime.Step(1.0f / 60.0f);
+    std::vector<uint64_t> ticks(kRoutines);
+    for (size_t i = 0; i < tickers.size(); ++i) tickers[i]->StartRoutine(Ticker::Tick(ticks[i]));
+    for (auto _ : state) runtime.Step(1.0f / 60.0f);
+    if (ticks.back() < 2) state.SkipWithError("the routines did not run");
+}
+BENCHMARK(BM_RoutineResumes10k);
+
+void Ticker::Describe(ClassBuilder<Ticker>&) {}
+
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() noexcept {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Bare BareTick(uint64_t& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await std::suspend_always{};
+    }
+}
+
+void BM_Baseline_BareCoroutineResumes10k(benchmark::State& state) {
+    std::vector<uint64_t> ticks(kRoutines);
+    std::vector<std::coroutine_handle<>> handles;
+    for (int i = 0; i < kRoutines; ++i) handles.push_back(BareTick(ticks[static_cast<size_t>(i)]).handle);
+    for (auto _ : state) {
+        for (auto h : handles) h.resume();
+        benchmark::ClobberMemory();
+    }
+    for (auto h : handles) h.destroy();
+}
+BENCHMARK(BM_Baseline_BareCoroutineResumes10k);
+
+} // namespace
+} // namespace tq

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+class SceneObject;
+
+inline constexpr std::string_view kUntagged = "Untagged";
+
+// The tag of a scene object. Reads and compares like a string; setting it tells the
+// object, so the runtime's index of tags stays right however the tag is written.
+class ObjectTag {
+public:
+    explicit ObjectTag(SceneObject& owner) : object(&owner) {}
+    ObjectTag(const ObjectTag&) = delete;
+    // Takes the other tag's text, never its object.
+    ObjectTag& operator=(const ObjectTag& other) { return *this = other.value; }
+    ObjectTag& operator=(std::string text);
+    ObjectTag& operator=(std::string_view text) { return *this = std::string(text); }
+    ObjectTag& operator=(const char* text) { return *this = std::string(text); }
+
+    const std::string& str() const { return value; }
+    operator const std::string&() const { return value; }
+    bool operator==(std::string_view other) const { return value == other; }
+    bool operator==(const ObjectTag& other) const { return value == other.value; }
+
+private:
+    SceneObject* object;
+    std::string value{kUntagged};
+};
+
+std::ostream& operator<<(std::ostream& out, const ObjectTag& tag);
+
+} // namespace tq
