@@ -8,7 +8,7 @@
 namespace tq {
 
 int RunHeadless(const RunOptions& options, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed});
+    Runtime runtime(RuntimeConfig{options.contentRoot, options.seed, options.generatedRoot});
     runtime.log.SetEcho([&](const std::string& line) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
@@ -26,8 +26,9 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
     return 0;
 }
 
-int CheckContent(const std::filesystem::path& contentRoot, std::ostream& out) {
-    Runtime runtime(RuntimeConfig{contentRoot});
+int CheckContent(const std::filesystem::path& contentRoot, const std::filesystem::path& generatedRoot,
+                 std::ostream& out) {
+    Runtime runtime(RuntimeConfig{contentRoot, RuntimeConfig{}.seed, generatedRoot});
     runtime.log.SetEcho([&](const std::string& line) { out << line << '\n'; });
     int files = 0;
     std::error_code ec;

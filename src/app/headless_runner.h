@@ -9,6 +9,7 @@ namespace tq {
 
 struct RunOptions {
     std::filesystem::path contentRoot;
+    std::filesystem::path generatedRoot;
     std::string scene;
     double seconds = 10;
     uint64_t seed = 0x7007u;
@@ -20,6 +21,7 @@ struct RunOptions {
 int RunHeadless(const RunOptions& options, std::ostream& out);
 
 // Loads every scene and template under the content folder; fails on any error line.
-int CheckContent(const std::filesystem::path& contentRoot, std::ostream& out);
+int CheckContent(const std::filesystem::path& contentRoot, const std::filesystem::path& generatedRoot,
+                 std::ostream& out);
 
 } // namespace tq

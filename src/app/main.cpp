@@ -14,9 +14,10 @@
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N] [--content DIR]\n"
-           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR]\n"
-           "       toothquest --check [--content DIR]\n"
+    out << "usage: toothquest --scene NAME [--seconds S] [--screenshot FILE.png] [--size WxH] [--seed N]\n"
+           "                  [--content DIR] [--generated DIR]\n"
+           "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR] [--generated DIR]\n"
+           "       toothquest --check [--content DIR] [--generated DIR]\n"
            "       toothquest --classes      lists every class a scene file may name, with its fields\n"
            "  --profile ITEMS      start as if a child had entered a profile, e.g.\n"
            "                       name=มานี,partner=แม่,age=7,gender=1,partnertype=0,stage=3\n"
@@ -36,6 +37,7 @@ bool ParseNumber(std::string_view text, T& out) {
 int main(int argc, char** argv) {
     tq::RunOptions options;
     options.contentRoot = TQ_CONTENT_DIR;
+    options.generatedRoot = TQ_GENERATED_DIR;
     bool headless = false;
     bool check = false;
     bool secondsGiven = false;
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
         }
         else if (arg == "--scene") options.scene = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
+        else if (arg == "--generated") options.generatedRoot = std::string(value());
         else if (arg == "--score-service") {
             if (std::string refused = tq::ScoreService::SetAddress(value()); !refused.empty()) {
                 std::cerr << "toothquest: " << refused << "\n";
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (check) return tq::CheckContent(options.contentRoot, std::cout);
+    if (check) return tq::CheckContent(options.contentRoot, options.generatedRoot, std::cout);
     if (options.scene.empty()) {
         Usage(std::cerr);
         return 2;

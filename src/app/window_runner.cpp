@@ -31,7 +31,7 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         err << "toothquest: cannot open a window: " << reason << "; run under xvfb-run or use --headless\n";
         return 3;
     }
-    Runtime runtime(RuntimeConfig{options.run.contentRoot, options.run.seed});
+    Runtime runtime(RuntimeConfig{options.run.contentRoot, options.run.seed, options.run.generatedRoot});
     runtime.log.SetEcho([&](const std::string& line) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
@@ -50,11 +50,11 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         return 3;
     }
     GlRenderer renderer;
-    if (std::string error = renderer.Init(window->IsGles(), options.run.contentRoot, report); !error.empty()) {
+    if (std::string error = renderer.Init(window->IsGles(), options.run.contentRoot, report, options.run.generatedRoot); !error.empty()) {
         err << "toothquest: cannot draw: " << error << "\n";
         return 3;
     }
-    SdlAudio audio(options.run.contentRoot, report);
+    SdlAudio audio(options.run.contentRoot, report, options.run.generatedRoot);
     runtime.audio.backend = [&](const SoundEvent& e) { audio.Handle(e); };
 
     SdlInput input(*window);

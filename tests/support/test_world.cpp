@@ -41,7 +41,7 @@ void ResetProcessState() {
 namespace {
 RuntimeConfig FreshConfig(std::filesystem::path contentRoot) {
     ResetProcessState();
-    return RuntimeConfig{std::move(contentRoot), 1};
+    return RuntimeConfig{std::move(contentRoot), 1, TQ_GENERATED_DIR};
 }
 } // namespace
 

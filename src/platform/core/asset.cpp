@@ -17,6 +17,21 @@ bool IsSafeContentPath(std::string_view path) {
     return true;
 }
 
+std::filesystem::path LocateContentFile(const std::filesystem::path& contentRoot,
+                                        const std::filesystem::path& generatedRoot, std::string_view path) {
+    if (!IsSafeContentPath(path)) return {};
+    std::filesystem::path relative{std::string(path)};
+    std::filesystem::path file = contentRoot / relative;
+    std::error_code ec;
+    if (!generatedRoot.empty() && !std::filesystem::exists(file, ec)) {
+        std::filesystem::path made = generatedRoot / relative;
+        if (std::filesystem::exists(made, ec)) return made;
+    }
+    return file;
+}
+
+std::filesystem::path AssetStore::Locate(std::string_view path) const { return LocateContentFile(root, generated, path); }
+
 std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
                                         std::string& error) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
@@ -26,7 +41,7 @@ std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::functi
     }
     std::shared_ptr<Asset> asset = make();
     asset->path = std::string(path);
-    asset->file = root / asset->path;
+    asset->file = Locate(path);
     asset->name = asset->file.stem().string();
     asset->store = this;
     error = asset->Load(asset->file);

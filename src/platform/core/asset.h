@@ -29,20 +29,33 @@ public:
     bool usableDespiteError = false;
 };
 
+// Finds assets by content path. A path names a file under the content folder or, for
+// pictures and sounds made at build time, under the generated folder; the content
+// folder wins when both have it.
 class AssetStore {
 public:
-    explicit AssetStore(std::filesystem::path contentRoot) : root(std::move(contentRoot)) {}
+    explicit AssetStore(std::filesystem::path contentRoot, std::filesystem::path generatedRoot = {})
+        : root(std::move(contentRoot)), generated(std::move(generatedRoot)) {}
 
     std::shared_ptr<Asset> Find(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
                                 std::string& error);
+    // The file a content path names; empty when the path leaves the content folder.
+    std::filesystem::path Locate(std::string_view path) const;
     const std::filesystem::path& Root() const { return root; }
+    const std::filesystem::path& GeneratedRoot() const { return generated; }
 
 private:
     std::filesystem::path root;
+    std::filesystem::path generated;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
 };
 
 // A path from content must stay inside the content folder.
 bool IsSafeContentPath(std::string_view path);
+
+// The file a content path names: under `contentRoot`, else under `generatedRoot` when it
+// is there (and that folder is given); empty when the path leaves the content folder.
+std::filesystem::path LocateContentFile(const std::filesystem::path& contentRoot,
+                                        const std::filesystem::path& generatedRoot, std::string_view path);
 
 } // namespace tq

@@ -17,8 +17,8 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
-      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})), assets(config.contentRoot),
-      ui(std::make_unique<UiSystem>(*this)) {}
+      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})),
+      assets(config.contentRoot, config.generatedRoot), ui(std::make_unique<UiSystem>(*this)) {}
 
 Runtime::~Runtime() {
     routines.StopAll();

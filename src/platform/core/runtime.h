@@ -37,6 +37,7 @@ struct ScreenSize {
 struct RuntimeConfig {
     std::filesystem::path contentRoot;
     uint64_t seed = 0x7007u;
+    std::filesystem::path generatedRoot{};  // pictures and sounds made at build time
 };
 
 // Owns the active scene and the frame loop; everything runs on one thread.

@@ -6,8 +6,9 @@
 namespace tq {
 
 std::string GlRenderer::Init(bool gles, const std::filesystem::path& contentRoot,
-                             std::function<void(const std::string&)> report) {
-    std::string error = scene.Init(gles, contentRoot);
+                             std::function<void(const std::string&)> report,
+                             const std::filesystem::path& generatedRoot) {
+    std::string error = scene.Init(gles, contentRoot, generatedRoot);
     if (error.empty()) error = ui.Init(gles);
     scene.report = report;
     ui.atlas.report = std::move(report);

@@ -142,8 +142,9 @@ GLuint MakeTexture(const ImageData& image, bool mipmaps) {
 
 } // namespace
 
-std::string GlSceneRenderer::Init(bool gles, std::filesystem::path contentRoot) {
+std::string GlSceneRenderer::Init(bool gles, std::filesystem::path contentRoot, std::filesystem::path generatedRoot) {
     root = std::move(contentRoot);
+    generated = std::move(generatedRoot);
     for (auto [program, vs, fs, name] : {std::tuple{&lit, kLitVertex, kLitFragment, "mesh"},
                                          std::tuple{&sky, kSkyVertex, kSkyFragment, "sky"},
                                          std::tuple{&trail, kTrailVertex, kTrailFragment, "trail"}}) {
@@ -239,8 +240,8 @@ GLuint GlSceneRenderer::TextureFor(const std::string& path) {
     auto it = textures.find(path);
     if (it != textures.end()) return it->second;
     ImageData image;
-    std::string error = IsSafeContentPath(path) ? LoadImageFile(root / path, image)
-                                                : std::string("the path leaves the content folder");
+    std::filesystem::path file = LocateContentFile(root, generated, path);
+    std::string error = !file.empty() ? LoadImageFile(file, image) : std::string("the path leaves the content folder");
     GLuint id = placeholder;
     if (error.empty()) id = MakeTexture(image, true);
     else if (report) report("texture '" + path + "' cannot be read (" + error + "); drawing a placeholder");

@@ -16,7 +16,7 @@ namespace tq {
 // Draws the 3D view: the background (colour or sky), lit meshes with fog, then trails.
 class GlSceneRenderer {
 public:
-    std::string Init(bool gles, std::filesystem::path contentRoot);
+    std::string Init(bool gles, std::filesystem::path contentRoot, std::filesystem::path generatedRoot = {});
     ~GlSceneRenderer();
     void Draw(const SceneView& view, int width, int height, GlStats& stats);
 
@@ -35,7 +35,7 @@ private:
     void DrawTrails(const SceneView& view, GlStats& stats);
     void DropFreedMeshes();
 
-    std::filesystem::path root;
+    std::filesystem::path root, generated;
     GlShader lit, sky, trail;
     GLuint white = 0, placeholder = 0;
     std::map<const MeshData*, GpuMesh> meshes;

@@ -56,8 +56,9 @@ int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0
 
 } // namespace
 
-SdlAudio::SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> reportFn)
-    : root(std::move(contentRoot)), report(std::move(reportFn)) {
+SdlAudio::SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> reportFn,
+                   std::filesystem::path generatedRoot)
+    : root(std::move(contentRoot)), generated(std::move(generatedRoot)), report(std::move(reportFn)) {
     std::string error;
     const char* driver = SDL_getenv("SDL_AUDIODRIVER");
     silent = driver && std::string(driver) == "dummy";
@@ -89,8 +90,8 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::string& path) {
     auto it = chunks.find(path);
     if (it != chunks.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    if (IsSafeContentPath(path)) {
-        chunk = Mix_LoadWAV((root / path).string().c_str());
+    if (std::filesystem::path file = LocateContentFile(root, generated, path); !file.empty()) {
+        chunk = Mix_LoadWAV(file.string().c_str());
         if (!chunk && report) report("sound '" + path + "' cannot be played: " + Mix_GetError());
     }
     chunks.emplace(path, chunk);

@@ -17,7 +17,9 @@ namespace tq {
 // used, so the game runs the same.
 class SdlAudio {
 public:
-    SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> report);
+    // Sounds are read from the content folder, else from the generated one.
+    SdlAudio(std::filesystem::path contentRoot, std::function<void(const std::string&)> report,
+             std::filesystem::path generatedRoot = {});
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -33,7 +35,7 @@ public:
 private:
     Mix_Chunk* ChunkFor(const std::string& path);
 
-    std::filesystem::path root;
+    std::filesystem::path root, generated;
     std::function<void(const std::string&)> report;
     bool open = false;
     bool silent = false;
