@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         return std::filesystem::path(a).stem() < std::filesystem::path(b).stem();
     });
     int rows = (static_cast<int>(files.size()) + kColumns - 1) / kColumns;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kColumns * kCellW + 2 * kPad,
-                                                        rows * kCellH + 2 * kPad);
+    cairo_surface_t* sheet =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kColumns * kCellW + 2 * kPad, rows * kCellH + 2 * kPad);
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);

@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include "common/rgba_image.h"
+#include "platform/text/utf8.h"
 
 namespace {
 
@@ -27,24 +28,6 @@ struct Entry {
     int size = 128;
     int line = 0;
 };
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool IsName(const std::string& name) {
     if (name.empty()) return false;
@@ -134,7 +117,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string text;
-        for (uint32_t cp : entry.codePoints) AppendUtf8(text, cp);
+        for (uint32_t cp : entry.codePoints) tq::AppendUtf8(text, cp);
         // Blended is the only mode that keeps the colour bitmaps.
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
         SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;

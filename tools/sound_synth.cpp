@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> errors;
     std::vector<tq::tools::Recipe> recipes = tq::tools::ReadRecipes(file, errors);
     for (const tq::tools::Recipe& recipe : recipes) {
-        std::string written = tq::tools::WriteWav(outDir / (recipe.name + ".wav"), tq::tools::Render(recipe), recipe.rate);
+        std::string written =
+            tq::tools::WriteWav(outDir / (recipe.name + ".wav"), tq::tools::Render(recipe), recipe.rate);
         if (!written.empty()) errors.push_back(written);
     }
     for (const std::string& e : errors) std::fprintf(stderr, "sound_synth: %s: %s\n", recipeFile.c_str(), e.c_str());

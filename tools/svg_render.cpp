@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
         return finish(Fail(input, message));
     }
     cairo_surface_flush(surface);
-    tq::tools::RgbaImage image = tq::tools::FromPremultipliedArgb32(
-        cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface));
+    tq::tools::RgbaImage image = tq::tools::FromPremultipliedArgb32(cairo_image_surface_get_data(surface), width,
+                                                                    height, cairo_image_surface_get_stride(surface));
     cairo_surface_destroy(surface);
 
     if (silhouette) tq::tools::MakeSilhouette(image);

@@ -29,13 +29,13 @@ TEST(AssetStore, ContentFolderFirstThenGeneratedFolder) {
     auto make = [] { return std::make_shared<Asset>(); };
     struct Case {
         const char* path;
-        std::filesystem::path file;  // empty: not found
+        std::filesystem::path file; // empty: not found
     } cases[] = {
         {"art/hand.png", f.content / "art/hand.png"},
         {"art/made.png", f.generated / "art/made.png"},
-        {"sounds/both.wav", f.content / "sounds/both.wav"},  // an edited copy in content wins
+        {"sounds/both.wav", f.content / "sounds/both.wav"}, // an edited copy in content wins
         {"art/none.png", {}},
-        {"../generated/secret.txt", {}},  // the fallback does not open a way out
+        {"../generated/secret.txt", {}}, // the fallback does not open a way out
         {"/etc/passwd", {}},
     };
     for (const Case& c : cases) {

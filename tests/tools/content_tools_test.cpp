@@ -94,7 +94,8 @@ TEST(SvgRender, WritesStraightAlphaRgbaWithVariants) {
 TEST(SvgRender, FailsWithALineNamingTheFile) {
     ScratchDir dir("tq-svg-render-bad");
     auto broken = dir.Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"");
-    auto sizeless = dir.Write("sizeless.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>");
+    auto sizeless =
+        dir.Write("sizeless.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>");
     auto good = dir.Write("good.svg", kFixture);
     std::string out = (dir.path / "out.png").string();
     struct Case {
@@ -117,14 +118,13 @@ TEST(SvgRender, FailsWithALineNamingTheFile) {
 
 TEST(EmojiRender, RendersListedPicturesAndReportsBadLines) {
     ScratchDir dir("tq-emoji-render");
-    auto list = dir.Write("list.txt",
-                          "# comment line\n"
-                          "apple U+1F34E\n"
-                          "small_heart U+2764 U+FE0F 64   # a size and a comment\n"
-                          "letter U+0041\n"
-                          "broken U+ZZZZ\n"
-                          "Upper U+1F34E\n"
-                          "nothing\n");
+    auto list = dir.Write("list.txt", "# comment line\n"
+                                      "apple U+1F34E\n"
+                                      "small_heart U+2764 U+FE0F 64   # a size and a comment\n"
+                                      "letter U+0041\n"
+                                      "broken U+ZZZZ\n"
+                                      "Upper U+1F34E\n"
+                                      "nothing\n");
     auto result = RunTool(TQ_EMOJI_RENDER_BIN, {TQ_EMOJI_FONT, list.string(), dir.path.string()}, dir.path);
     EXPECT_EQ(result.exitCode, 1);
     for (const char* line : {"list.txt:4: the font has no picture for 'letter'", "list.txt:5: 'U+ZZZZ'",
@@ -150,7 +150,7 @@ TEST(SoundRecipe, NoteNames) {
         const char* text;
         int note;
     } cases[] = {{"A4", 69}, {"C4", 60}, {"F#5", 78}, {"Bb3", 58}, {"C0", 12}, {"B8", 119},
-                 {"H4", -1}, {"C", -1},   {"C#", -1},  {"C9", -1},  {"c4", -1}, {"C44", -1}};
+                 {"H4", -1}, {"C", -1},  {"C#", -1},  {"C9", -1},  {"c4", -1}, {"C44", -1}};
     for (const Case& c : cases) EXPECT_EQ(tools::NoteNumber(c.text), c.note) << c.text;
 }
 
@@ -174,12 +174,12 @@ TEST(SoundRecipe, ProblemsNameTheSoundAndPart) {
     EXPECT_EQ(recipes[0].name, "good");
     std::string all;
     for (const auto& e : errors) all += e + "\n";
-    for (const char* line : {"sound 'wave': layer 0: 'wave' must be one of", "sound 'note': track 0: 'X9' is not a note",
-                             "sound 'length': track 0: note 'C4/0' has a bad length",
-                             "sound 'loop': a loop needs 'beats'", "sound 'long': its notes run past 'beats'",
-                             "sound 'typo': layer 0: unknown key 'lenght'", "sound 'range': layer 0: 'volume' must lie",
-                             "sound 'empty': has neither layers nor notes", "sound 'drum': track 0: 'drum' must be",
-                             "sound 'Bad Name': a name may hold only"})
+    for (const char* line :
+         {"sound 'wave': layer 0: 'wave' must be one of", "sound 'note': track 0: 'X9' is not a note",
+          "sound 'length': track 0: note 'C4/0' has a bad length", "sound 'loop': a loop needs 'beats'",
+          "sound 'long': its notes run past 'beats'", "sound 'typo': layer 0: unknown key 'lenght'",
+          "sound 'range': layer 0: 'volume' must lie", "sound 'empty': has neither layers nor notes",
+          "sound 'drum': track 0: 'drum' must be", "sound 'Bad Name': a name may hold only"})
         EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
 }
 
@@ -200,16 +200,16 @@ TEST(SoundRecipe, LoopTailsWrapToTheStartAndPeakIsScaled) {
     const tools::Recipe& once = recipes[0].name == "loop" ? recipes[1] : recipes[0];
 
     std::vector<float> looped = tools::Render(loop);
-    ASSERT_EQ(looped.size(), 11025u);  // exactly one beat
+    ASSERT_EQ(looped.size(), 11025u); // exactly one beat
     float loudest = 0, early = 0;
     for (float s : looped) loudest = std::max(loudest, std::abs(s));
     for (size_t i = 0; i < 2000; ++i) early = std::max(early, std::abs(looped[i]));
     EXPECT_NEAR(loudest, 0.5f, 1e-4f);
     EXPECT_GT(early, 0.4f) << "the tail did not wrap round";
-    EXPECT_LE(std::abs(looped.front() - looped.back()), 0.08f);  // one step of the sine
+    EXPECT_LE(std::abs(looped.front() - looped.back()), 0.08f); // one step of the sine
 
     std::vector<float> single = tools::Render(once);
-    EXPECT_EQ(single.size(), 16538u);  // 1.5 beats, nothing cut
+    EXPECT_EQ(single.size(), 16538u); // 1.5 beats, nothing cut
     for (size_t i = 0; i < 2000; ++i) EXPECT_EQ(single[i], 0.0f);
 }
 

@@ -50,11 +50,11 @@ bool LoadWav(const std::filesystem::path& file, Wav& out) {
 
 TEST(GeneratedContent, NamesTheScenesUseAreThere) {
     std::vector<std::string> listed = ListedAssets();
-    for (const char* wanted : {"art/mouth.png", "art/food_apple.png", "art/food_candy.png", "art/tooth_good.png",
-                               "art/tooth_bad.png", "art/boy_happy.png", "art/girl_sad.png", "art/star_lit.png",
-                               "art/report_5.png", "art/map_bg.png", "art/title_bg.png", "art/btn_play.png",
-                               "sounds/right.wav", "sounds/wrong.wav", "sounds/win.wav", "sounds/music_title.wav",
-                               "sounds/music_stage.wav"})
+    for (const char* wanted :
+         {"art/mouth.png", "art/food_apple.png", "art/food_candy.png", "art/tooth_good.png", "art/tooth_bad.png",
+          "art/boy_happy.png", "art/girl_sad.png", "art/star_lit.png", "art/report_5.png", "art/map_bg.png",
+          "art/title_bg.png", "art/btn_play.png", "sounds/right.wav", "sounds/wrong.wav", "sounds/win.wav",
+          "sounds/music_title.wav", "sounds/music_stage.wav"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), wanted), listed.end()) << wanted;
 }
 

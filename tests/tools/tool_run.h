@@ -13,7 +13,7 @@ namespace tq::test {
 
 struct ToolResult {
     int exitCode = -1;
-    std::string errors;  // what the tool wrote to stderr
+    std::string errors; // what the tool wrote to stderr
 };
 
 // Runs a content tool with its arguments, each quoted, and collects its error lines.

@@ -18,7 +18,7 @@ RgbaImage FromPremultipliedArgb32(const uint8_t* data, int width, int height, in
             uint32_t a = word >> 24;
             uint8_t* out = image.Pixel(x, y);
             out[3] = static_cast<uint8_t>(a);
-            if (a == 0) continue;  // stays transparent black
+            if (a == 0) continue; // stays transparent black
             // c * 255 / a, rounded; premultiplied input never exceeds a, but clamp anyway.
             for (int c = 0; c < 3; ++c) {
                 uint32_t v = (word >> (16 - 8 * c)) & 0xffu;
@@ -61,7 +61,8 @@ void BleedEdges(RgbaImage& image, int passes) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         int nx = x + dx, ny = y + dy;
                         if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
-                        if (!filled[static_cast<size_t>(ny) * static_cast<size_t>(image.width) + static_cast<size_t>(nx)])
+                        if (!filled[static_cast<size_t>(ny) * static_cast<size_t>(image.width) +
+                                    static_cast<size_t>(nx)])
                             continue;
                         const uint8_t* n = image.Pixel(nx, ny);
                         for (int c = 0; c < 3; ++c) sum[c] += n[c];
@@ -119,8 +120,8 @@ RgbaImage FitInto(const RgbaImage& source, PixelBox box, int width, int height, 
         cairo_destroy(cr);
     }
     cairo_surface_flush(to);
-    RgbaImage result = FromPremultipliedArgb32(cairo_image_surface_get_data(to), width, height,
-                                               cairo_image_surface_get_stride(to));
+    RgbaImage result =
+        FromPremultipliedArgb32(cairo_image_surface_get_data(to), width, height, cairo_image_surface_get_stride(to));
     cairo_surface_destroy(to);
     cairo_surface_destroy(from);
     return result;

@@ -46,8 +46,8 @@ struct Reader {
     }
 };
 
-const std::set<std::string> kVoiceKeys = {"wave",    "volume",  "attack",  "decay",   "release",
-                                          "duty",    "lowpass", "highpass", "vibrato", "tremolo"};
+const std::set<std::string> kVoiceKeys = {"wave", "volume",  "attack",   "decay",   "release",
+                                          "duty", "lowpass", "highpass", "vibrato", "tremolo"};
 
 void ReadPair(Reader& r, const json& node, const char* key, double& rate, double& depth, double maxDepth) {
     if (!node.contains(key)) return;
@@ -64,8 +64,10 @@ void ReadPair(Reader& r, const json& node, const char* key, double& rate, double
 Voice ReadVoice(Reader& r, const json& node) {
     Voice v;
     if (node.contains("wave")) {
-        static const std::pair<const char*, Wave> kWaves[] = {{"sine", Wave::Sine},     {"triangle", Wave::Triangle},
-                                                              {"square", Wave::Square}, {"saw", Wave::Saw},
+        static const std::pair<const char*, Wave> kWaves[] = {{"sine", Wave::Sine},
+                                                              {"triangle", Wave::Triangle},
+                                                              {"square", Wave::Square},
+                                                              {"saw", Wave::Saw},
                                                               {"noise", Wave::Noise}};
         bool found = false;
         if (node["wave"].is_string())
@@ -276,7 +278,7 @@ Recipe ReadRecipe(const std::string& name, const json& node, int rate, std::vect
 } // namespace
 
 int NoteNumber(const std::string& text) {
-    static const int kSteps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    static const int kSteps[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     if (text.size() < 2 || text[0] < 'A' || text[0] > 'G') return -1;
     int note = kSteps[text[0] - 'A'];
     size_t at = 1;
@@ -300,8 +302,8 @@ std::vector<Recipe> ReadRecipes(const json& file, std::vector<std::string>& erro
     for (auto it = file["sounds"].begin(); it != file["sounds"].end(); ++it) {
         size_t before = errors.size();
         Recipe recipe = ReadRecipe(it.key(), it.value(), rate, errors);
-        bool nameOk = !it.key().empty() && it.key().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") ==
-                                                std::string::npos;
+        bool nameOk = !it.key().empty() &&
+                      it.key().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
         if (!nameOk) errors.push_back("sound '" + it.key() + "': a name may hold only a-z, 0-9 and _");
         if (errors.size() == before && nameOk) recipes.push_back(std::move(recipe));
     }

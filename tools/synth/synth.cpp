@@ -61,15 +61,23 @@ void MixLayer(const Layer& layer, int rate, uint32_t seed, bool wrap, std::vecto
         double step = std::min(0.5, freq / rate);
         double s = 0;
         switch (v.wave) {
-        case Wave::Sine: s = std::sin(kTwoPi * phase); break;
-        case Wave::Triangle: s = 4 * std::abs(phase - 0.5) - 1; break;
+        case Wave::Sine:
+            s = std::sin(kTwoPi * phase);
+            break;
+        case Wave::Triangle:
+            s = 4 * std::abs(phase - 0.5) - 1;
+            break;
         case Wave::Square: {
             double shifted = std::fmod(phase + 1 - v.duty, 1.0);
             s = (phase < v.duty ? 1 : -1) + PolyBlep(phase, step) - PolyBlep(shifted, step);
             break;
         }
-        case Wave::Saw: s = 2 * phase - 1 - PolyBlep(phase, step); break;
-        case Wave::Noise: s = noise.Next(); break;
+        case Wave::Saw:
+            s = 2 * phase - 1 - PolyBlep(phase, step);
+            break;
+        case Wave::Noise:
+            s = noise.Next();
+            break;
         }
         phase += step;
         if (phase >= 1) phase -= 1;
@@ -130,8 +138,8 @@ std::string WriteWav(const std::filesystem::path& file, const std::vector<float>
     Put32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
     Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);  // mono
+    Put16(out, 1); // PCM
+    Put16(out, 1); // mono
     Put32(out, static_cast<uint32_t>(rate));
     Put32(out, static_cast<uint32_t>(rate) * 2);
     Put16(out, 2);

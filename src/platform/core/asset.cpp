@@ -30,7 +30,9 @@ std::filesystem::path LocateContentFile(const std::filesystem::path& contentRoot
     return file;
 }
 
-std::filesystem::path AssetStore::Locate(std::string_view path) const { return LocateContentFile(root, generated, path); }
+std::filesystem::path AssetStore::Locate(std::string_view path) const {
+    return LocateContentFile(root, generated, path);
+}
 
 std::shared_ptr<Asset> AssetStore::Find(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
                                         std::string& error) {
