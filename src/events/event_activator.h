@@ -40,6 +40,9 @@ public:
     void ActivateEventId(int id);
     void ActivateTrigger();
     void EndEvent();
+    // The chain ended during the current frame: the press that closed its last dialogue
+    // must not start it again at once.
+    bool EndedThisFrame() const;
 
     // The chain, looked up afresh on every call.
     int StepCount() const;
@@ -60,6 +63,7 @@ private:
     bool onLooking = false;
     Link<SceneObject> mainPlayer;
 
+    uint64_t endedOnFrame = UINT64_MAX;
     bool handingOn = false;
     std::vector<int> queuedSteps;
 };

@@ -130,6 +130,13 @@ void EventSetting::Describe(ClassBuilder<EventSetting>& c) {
     TQ_OPERATION(c, GoToEvent);
     TQ_OPERATION(c, Waiting);
     TQ_OPERATION(c, CheckCondition);
+    TQ_OPERATION(c, SetTarget);
+    TQ_OPERATION(c, SpawnPrefab);
+    TQ_OPERATION(c, StartDialogue);
+    TQ_OPERATION(c, FinishDialogue);
+    TQ_OPERATION(c, SetSkyFog);
+    TQ_OPERATION(c, SetLight);
+    TQ_OPERATION(c, ShakeCamera);
 }
 
 EventActivator* EventSetting::Activator() {
@@ -151,12 +158,18 @@ void EventSetting::Activate() {
     if (value < 0 || value > static_cast<int>(ParametersType::BreakEvent)) return;
 
     switch (type) {
-    case ParametersType::Wait:
-        StartRoutine(Waiting());
-        return;
-    case ParametersType::GoToEvent:
-        GoToEvent(intVar);
-        return;
+    case ParametersType::Dialogue: StartDialogue(); return;
+    case ParametersType::Wait: StartRoutine(Waiting()); return;
+    case ParametersType::SpawnPrefab: SpawnPrefab(0); return;
+    case ParametersType::SpawnPrefabAtObject: SpawnPrefab(targetIsPlayer ? 2 : 1); return;
+    case ParametersType::GoToEvent: GoToEvent(intVar); return;
+    case ParametersType::MoveObject: RunMoveObject(); return;
+    case ParametersType::MoveObjectTowards: RunMoveObjectTowards(); return;
+    case ParametersType::EnableObject: RunEnableObject(true); return;
+    case ParametersType::DisableObject: RunEnableObject(false); return;
+    case ParametersType::DeleteObject: RunDeleteObject(); return;
+    case ParametersType::PlayLegacyAnimation: RunPlayLegacyAnimation(); return;
+    case ParametersType::PlayMecanimAnimation: RunPlayMecanimAnimation(); return;
     case ParametersType::ControlBoolean:
         if (!CheckGlobalId(intVar)) return;
         globalBoolean[static_cast<size_t>(intVar)] = boolVar;
@@ -177,6 +190,19 @@ void EventSetting::Activate() {
         GoToEvent(passed ? intVar3 : intVar4);
         return;
     }
+    case ParametersType::PlayBGM: RunPlayBGM(); return;
+    case ParametersType::PlayOneShotAudio: RunPlayOneShotAudio(); return;
+    case ParametersType::ChangeScene: RunChangeScene(); return;
+    case ParametersType::SetObjectLocation: RunSetObjectLocation(); return;
+    case ParametersType::SetObjectRotation: RunSetObjectRotation(); return;
+    case ParametersType::SetObjectAtObjectPosition: RunSetObjectAtObjectPosition(); return;
+    case ParametersType::LookAtTarget: RunLookAtTarget(); return;
+    case ParametersType::StopMovingAndLooking: RunStopMovingAndLooking(); return;
+    case ParametersType::AmbientEditor: SetSkyFog(); return;
+    case ParametersType::LightEditor: SetLight(); return;
+    case ParametersType::FadeImage: RunFadeImage(); return;
+    case ParametersType::MoveImage: RunMoveImage(); return;
+    case ParametersType::ScreenShake: ShakeCamera(); return;
     case ParametersType::SetTimeScale:
         World().SetTimeScale(floatVar3);
         NextEvent();
@@ -187,10 +213,6 @@ void EventSetting::Activate() {
         return;
     case ParametersType::BreakEvent:
         if (EventActivator* activator = Activator()) activator->EndEvent();
-        return;
-    default:
-        LogLine("Event step kind " + std::string(KindName(type)) + " is not available yet; handing on");
-        NextEvent();
         return;
     }
 }
@@ -211,6 +233,27 @@ void EventSetting::GoToEvent(int id) {
     if (!activator) return;
     activator->runEvent = id;
     activator->RunStep(activator->runEvent);
+}
+
+EventSetting* EventSetting::CurrentStep() {
+    EventActivator* activator = Activator();
+    return activator ? activator->StepAt(activator->runEvent) : nullptr;
+}
+
+SceneObject* EventSetting::FindPlayer() {
+    if (!mainPlayer) mainPlayer = Link<SceneObject>(World().FindWithTag("Player"));
+    return mainPlayer.Get();
+}
+
+SceneObject* EventSetting::SetTarget() {
+    if (targetIsPlayer) {
+        SceneObject* player = FindPlayer();
+        if (!player) LogLine("No Player in the scene");
+        return player;
+    }
+    if (target) return target.Get();
+    LogLine("You didn't assign Target yet");
+    return nullptr;
 }
 
 Routine EventSetting::Waiting() {

@@ -21,6 +21,7 @@
 namespace tq {
 
 class EventActivator;
+class MovingLookingEvent;
 
 enum class ParametersType : int32_t {
     Dialogue = 0,
@@ -133,12 +134,43 @@ public:
     void Activate();
     void NextEvent();
     void GoToEvent(int id);
+    void FinishDialogue();
+    void SetSkyFog();
+    void SetLight();
 
 private:
     Routine Waiting();
     bool CheckCondition();
+    SceneObject* SetTarget();
+    void SpawnPrefab(int mode);
+    void StartDialogue();
+    void ShakeCamera();
 
+    // The kinds of object, audio and scene actions; each hands on (or waits) itself.
+    void RunEnableObject(bool active);
+    void RunDeleteObject();
+    void RunPlayLegacyAnimation();
+    void RunPlayMecanimAnimation();
+    void RunPlayBGM();
+    void RunPlayOneShotAudio();
+    void RunChangeScene();
+    void RunSetObjectLocation();
+    void RunSetObjectRotation();
+    void RunSetObjectAtObjectPosition();
+    void RunMoveObject();
+    void RunMoveObjectTowards();
+    void RunLookAtTarget();
+    void RunStopMovingAndLooking();
+    void RunFadeImage();
+    void RunMoveImage();
+    // A movement step with sendBack waits for the driver's arrival; otherwise hands on.
+    void HandOnOrWait(MovingLookingEvent& driver);
+
+    // The player object (first active object tagged "Player"), kept in mainPlayer.
+    SceneObject* FindPlayer();
     EventActivator* Activator();
+    // The step at the activator's runEvent: the one a waiting behaviour calls back.
+    EventSetting* CurrentStep();
     // False (after a log line and the end of the chain) when `id` is not a global id.
     bool CheckGlobalId(int32_t id);
 };

@@ -105,16 +105,16 @@ TEST(EventActivator, StartConditionsDecideWhatStartsTheChain) {
         };
         EXPECT_EQ(fired([](TestWorld&, EventActivator& a) { a.ActivateTrigger(); }), c.keyTrigger);
         EXPECT_EQ(fired([](TestWorld& w, EventActivator& a) {
-                      Collider* other = w.Create("rock").AddComponent<Collider>();
+                      Collider* other = w.Create("rock").AddComponent<BoxCollider>();
                       a.OnCollisionEnter(Collision{other});
                   }),
                   c.collide);
         EXPECT_EQ(fired([](TestWorld& w, EventActivator& a) {
-                      a.OnTriggerEnter(*w.Create("hero", "Player").AddComponent<Collider>());
+                      a.OnTriggerEnter(*w.Create("hero", "Player").AddComponent<BoxCollider>());
                   }),
                   c.playerEnters);
         EXPECT_EQ(fired([](TestWorld& w, EventActivator& a) {
-                      a.OnTriggerEnter(*w.Create("cat", "Enemy").AddComponent<Collider>());
+                      a.OnTriggerEnter(*w.Create("cat", "Enemy").AddComponent<BoxCollider>());
                   }),
                   c.otherEnters);
     }
@@ -214,6 +214,34 @@ TEST(EventActivator, AuthoringErrorsEndTheChainWithOneLine) {
     EXPECT_FALSE(EventActivator::globalFreeze);
     three.activator->ActivateEventId(-1);
     EXPECT_TRUE(world.Logged("has no step -1"));
+}
+
+TEST(EventActivator, RealContactsInASceneFileStartTriggerAndCollideChains) {
+    TestWorld world;
+    world.Load(R"({ "objects": [
+        { "id": "floor", "position": [0, -0.5, 0],
+          "components": [ { "class": "BoxCollider", "size": [10, 1, 10] } ] },
+        { "id": "gate", "position": [0, 1, 0],
+          "components": [
+            { "class": "BoxCollider", "size": [2, 1, 2], "isTrigger": true },
+            { "class": "EventActivator", "startCondition": "TriggerEnter" },
+            { "class": "EventSetting", "type": "ControlVariable", "intVar": 4, "math": "Plus", "intVar2": 1 } ] },
+        { "id": "pad", "position": [6, -0.25, 0],
+          "components": [
+            { "class": "BoxCollider", "size": [2, 0.5, 2] },
+            { "class": "EventActivator", "startCondition": "Collide" },
+            { "class": "EventSetting", "type": "ControlVariable", "intVar": 5, "math": "Plus", "intVar2": 1 } ] },
+        { "id": "hero", "tag": "Player", "position": [0, 5, 0],
+          "components": [ { "class": "SphereCollider", "radius": 0.3 }, { "class": "RigidBody", "mass": 2 } ] },
+        { "id": "rock", "position": [6, 4, 0],
+          "components": [ { "class": "CapsuleCollider", "radius": 0.2, "height": 0.8 }, { "class": "RigidBody" } ] }
+    ] })");
+    ASSERT_EQ(world.LogText(), "");
+    world.Step(5);
+    EXPECT_EQ(EventSetting::globalInt[4], 0);
+    world.StepSeconds(3);
+    EXPECT_EQ(EventSetting::globalInt[4], 1) << "the player fell into the gate";
+    EXPECT_EQ(EventSetting::globalInt[5], 1) << "the rock landed on the pad";
 }
 
 } // namespace

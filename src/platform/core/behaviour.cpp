@@ -40,4 +40,6 @@ void Behaviour::LogLine(std::string line) const { World().log.Write(std::move(li
 
 RandomSource& Behaviour::Random() const { return World().random; }
 
+PhysicsWorld& Behaviour::Physics() const { return World().Physics(); }
+
 } // namespace tq

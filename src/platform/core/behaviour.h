@@ -13,6 +13,7 @@ class Collider;
 struct Collision;
 struct MoverHit;
 class Log;
+class PhysicsWorld;
 class RandomSource;
 struct TimeState;
 
@@ -52,6 +53,7 @@ public:
     const TimeState& Time() const;
     void LogLine(std::string line) const;
     RandomSource& Random() const;
+    PhysicsWorld& Physics() const;
 
 private:
     friend class Runtime;

@@ -29,6 +29,15 @@ public:
     const std::string& ComponentId() const { return componentId; }
 
     const std::shared_ptr<LinkAnchor>& Anchor() const { return anchor; }
+    // True while the object is active in a live scene.
+    bool InScene() const { return inScene; }
+
+protected:
+    // Built-in components that belong to a runtime subsystem (colliders in the physics
+    // world) join it here when their object becomes active in a live scene, and leave it
+    // when the object is deactivated or destroyed.
+    virtual void OnEnterScene() {}
+    virtual void OnLeaveScene() {}
 
 private:
     friend class SceneObject;
@@ -38,6 +47,7 @@ private:
     const ClassInfo* classInfo = nullptr;
     std::string componentId;
     std::shared_ptr<LinkAnchor> anchor = std::make_shared<LinkAnchor>();
+    bool inScene = false;
 };
 
 } // namespace tq

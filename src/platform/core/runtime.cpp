@@ -6,6 +6,7 @@
 
 #include "platform/core/scene_loader.h"
 #include "platform/ui/ui_system.h"
+#include "platform/physics/physics_world.h"
 
 namespace tq {
 
@@ -103,6 +104,7 @@ void Runtime::RunPhysicsStep() {
         if (b->started && b->enabled && b->objectActive) b->FixedUpdate();
     }
     routines.ResumePhysicsWaits();
+    if (physics) physics->Simulate(time.fixedDeltaTime);
     if (simulatePhysics) simulatePhysics(time.fixedDeltaTime);
     time.deltaTime = frameDelta;
 }
@@ -169,6 +171,8 @@ void Runtime::MakeLive(const std::vector<SceneObject*>& created) {
 }
 
 void Runtime::Awaken(SceneObject& object) {
+    // Colliders join the physics world before any Awake runs, so Awake can query them.
+    SetInScene(object, true);
     // Awake may add components; index so the list can grow underneath.
     for (size_t i = 0; i < object.components.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(object.components[i].get());
@@ -196,6 +200,7 @@ void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
         Awaken(object);
         return;
     }
+    SetInScene(object, false);
     for (auto& c : object.components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             b->objectActive = false;
@@ -242,8 +247,25 @@ void Runtime::DestroyNow(SceneObject& object) {
     objects.swap(kept);
 }
 
+void Runtime::SetInScene(SceneObject& object, bool inScene) {
+    // Entering may add components; index so the list can grow underneath.
+    for (size_t i = 0; i < object.components.size(); ++i) {
+        Component& c = *object.components[i];
+        if (c.inScene == inScene) continue;
+        c.inScene = inScene;
+        if (inScene) c.OnEnterScene();
+        else c.OnLeaveScene();
+    }
+}
+
+PhysicsWorld& Runtime::Physics() {
+    if (!physics) physics = std::make_unique<PhysicsWorld>(*this);
+    return *physics;
+}
+
 void Runtime::MarkDestroyed(SceneObject& object) {
     for (Transform* child : object.transform.Children()) MarkDestroyed(child->Object());
+    SetInScene(object, false);
     object.destroyed = true;
     object.activeInHierarchy = false;
     object.anchor->alive = false;

@@ -24,6 +24,8 @@
 
 namespace tq {
 
+class PhysicsWorld;
+
 enum class MessageMode { NoReceiverRequired, ReceiverRequired };
 
 class UiSystem;
@@ -125,6 +127,8 @@ public:
     ScreenSize screen;
     // Canvases, pointer events, the GUI pass and the UI draw list.
     UiSystem& Ui() { return *ui; }
+    // The collision world, made on first use; stepped in each physics step.
+    PhysicsWorld& Physics();
 
 private:
     friend class SceneObject;
@@ -136,6 +140,7 @@ private:
     void Awaken(SceneObject& object);
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnActiveChanged(SceneObject& object, bool nowActive);
+    void SetInScene(SceneObject& object, bool inScene);
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
 
@@ -149,6 +154,8 @@ private:
     TimeState time;
     RoutineScheduler routines{time};
     AssetStore assets;
+    // Declared before the objects so that it outlives their colliders.
+    std::unique_ptr<PhysicsWorld> physics;
     std::map<std::string, std::shared_ptr<ObjectTemplate>, std::less<>> templates;
     std::vector<std::string> templatesLoading;
 

@@ -1,0 +1,851 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/capsule_mover.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/rigid_body.h"
+
+namespace tq {
+
+namespace {
+
+// Broadphase groups: static colliders never meet each other, kinematic solids meet only
+// triggers and dynamic bodies; movers are kinematic solids.
+enum Group : int {
+    kStaticSolid = 1 << 0,
+    kStaticTrigger = 1 << 1,
+    kKinematicSolid = 1 << 2,
+    kKinematicTrigger = 1 << 3,
+    kDynamic = 1 << 4,
+};
+constexpr int kAllGroups = kStaticSolid | kStaticTrigger | kKinematicSolid | kKinematicTrigger | kDynamic;
+
+std::pair<int, int> GroupAndMask(ProxyKind kind) {
+    switch (kind) {
+    case ProxyKind::Static: return {kStaticSolid, kDynamic | kKinematicTrigger};
+    case ProxyKind::StaticTrigger: return {kStaticTrigger, kDynamic | kKinematicSolid | kKinematicTrigger};
+    case ProxyKind::Kinematic:
+    case ProxyKind::Mover: return {kKinematicSolid, kDynamic | kStaticTrigger | kKinematicTrigger};
+    case ProxyKind::KinematicTrigger: return {kKinematicTrigger, kAllGroups};
+    case ProxyKind::Dynamic: return {kDynamic, kAllGroups};
+    }
+    return {kStaticSolid, 0};
+}
+
+constexpr float kTouchDistance = 0.005f;  // a contact starts when its points come this close
+constexpr float kMinPenetration = 1e-4f;
+constexpr float kFarthestRay = 1e4f;
+constexpr float kMinSize = 1e-4f;
+constexpr float kMinSkin = 1e-3f;
+
+bool SameFamily(const SceneObject& a, const SceneObject& b) {
+    return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
+}
+
+bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Pose WorldPose(const Transform& t) {
+    Pose pose{t.localPosition, t.localRotation, t.localScale};
+    for (const Transform* parent = t.Parent(); parent; parent = parent->Parent()) {
+        pose.position = parent->localRotation * (parent->localScale * pose.position) + parent->localPosition;
+        pose.rotation = parent->localRotation * pose.rotation;
+        pose.scale = parent->localScale * pose.scale;
+    }
+    return pose;
+}
+
+btTransform PoseToBullet(const Pose& pose) { return btTransform(ToBullet(pose.rotation), ToBullet(pose.position)); }
+
+// Movers stay upright whatever their object's rotation; their centre turns with it.
+btTransform Placement(const Proxy& proxy, const Pose& pose) {
+    if (proxy.kind == ProxyKind::Mover) {
+        Vec3 center = pose.position + pose.rotation * (pose.scale * proxy.colliders.front()->center);
+        return btTransform(btQuaternion::getIdentity(), ToBullet(center));
+    }
+    return PoseToBullet(pose) * proxy.offset;
+}
+
+bool Visible(const btBroadphaseProxy* p, QueryTriggers triggers, const SceneObject* ignoreFamily) {
+    const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+    if (!proxy) return false;
+    if (proxy->trigger && triggers == QueryTriggers::Ignore) return false;
+    return !ignoreFamily || !SameFamily(*proxy->object, *ignoreFamily);
+}
+
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return !a || !b || !SameFamily(*a->object, *b->object);
+    }
+};
+
+struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(Vec3 from, Vec3 to, QueryTriggers t, const SceneObject* ignore)
+        : ClosestRayResultCallback(ToBullet(from), ToBullet(to)), triggers(t), ignoreFamily(ignore) {}
+
+    bool needsCollision(btBroadphaseProxy* p) const override { return Visible(p, triggers, ignoreFamily); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    QueryTriggers triggers;
+    const SceneObject* ignoreFamily;
+    int childIndex = -1;
+};
+
+// The nearest solid the capsule meets, ignoring surfaces it leaves or moves along.
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    SweepCallback(const SceneObject& s, btVector3 dir) : self(s), direction(dir) {}
+
+    bool needsCollision(btBroadphaseProxy* p) const override { return Visible(p, QueryTriggers::Ignore, &self); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() < 1e-12f) return m_closestHitFraction;
+        n.normalize();
+        if (n.dot(direction) > -1e-4f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        normal = n;
+        point = r.m_hitPointLocal;  // world space for convex sweeps
+        object = r.m_hitCollisionObject;
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return r.m_hitFraction;
+    }
+
+    const SceneObject& self;
+    btVector3 direction;
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    int childIndex = -1;
+};
+
+// Collects what a probe object overlaps, with the way out for the probe.
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject& p, QueryTriggers t, const SceneObject* ignore, bool dynamicToo)
+        : probe(p), triggers(t), ignoreFamily(ignore), includeDynamic(dynamicToo) {}
+
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (!Visible(p, triggers, ignoreFamily)) return false;
+        const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return includeDynamic || proxy->kind != ProxyKind::Dynamic;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        bool probeFirst = w0->getCollisionObject() == &probe;
+        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* collider = ProxyOf(other)->ColliderAt(probeFirst ? index1 : index0);
+        Vec3 out = FromBullet(probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        found.push_back({out, -cp.getDistance(), collider});
+        return 0;
+    }
+
+    const btCollisionObject& probe;
+    QueryTriggers triggers;
+    const SceneObject* ignoreFamily;
+    bool includeDynamic;
+    std::vector<MoverQueries::Penetration> found;
+};
+
+class BulletMoverQueries final : public MoverQueries {
+public:
+    BulletMoverQueries(btCollisionWorld& w, btConvexShape& s, const SceneObject& self)
+        : world(w), shape(s), owner(self) {}
+
+    std::optional<Hit> Sweep(Vec3 from, Vec3 to) override {
+        btVector3 a = ToBullet(from), b = ToBullet(to);
+        SweepCallback found(owner, (b - a).normalized());
+        world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a),
+                              btTransform(btQuaternion::getIdentity(), b), found, 0);
+        if (!found.object) return std::nullopt;
+        return Hit{found.m_closestHitFraction * Distance(from, to), FromBullet(found.point), FromBullet(found.normal),
+                   ProxyOf(found.object)->ColliderAt(found.childIndex)};
+    }
+
+    std::vector<Penetration> Penetrations(Vec3 at) override {
+        btCollisionObject probe;
+        probe.setCollisionShape(&shape);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(at)));
+        OverlapCallback found(probe, QueryTriggers::Ignore, &owner, false);
+        world.contactTest(&probe, found);
+        std::erase_if(found.found, [](const Penetration& p) { return p.depth <= kMinPenetration; });
+        return std::move(found.found);
+    }
+
+    std::optional<Hit> Ray(Vec3 from, Vec3 to) override {
+        RayCallback found(from, to, QueryTriggers::Ignore, &owner);
+        world.rayTest(ToBullet(from), ToBullet(to), found);
+        if (!found.hasHit()) return std::nullopt;
+        return Hit{found.m_closestHitFraction * Distance(from, to), FromBullet(found.m_hitPointWorld),
+                   Normalize(FromBullet(found.m_hitNormalWorld)),
+                   ProxyOf(found.m_collisionObject)->ColliderAt(found.childIndex)};
+    }
+
+private:
+    btCollisionWorld& world;
+    btConvexShape& shape;
+    const SceneObject& owner;
+};
+
+// The velocity a contact reports: dynamic bodies as they came in, before the solver.
+Vec3 ContactVelocity(const Proxy& proxy) {
+    if (proxy.kind == ProxyKind::Dynamic) return proxy.velocityBeforeStep;
+    const btRigidBody* body = proxy.Rigid();
+    return body ? FromBullet(body->getLinearVelocity()) : Vec3(0);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ set-up
+
+PhysicsWorldImpl::PhysicsWorldImpl(Runtime& owner) : runtime(owner) {
+    // Small pools: most scenes have few contacts, and the pools grow when they must.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      configuration.get());
+    world->setGravity(ToBullet(gravity));
+    // Static colliders are re-bounded when they move, not every step.
+    world->setForceUpdateAllAabbs(false);
+    pairFilter = std::make_unique<PairFilter>();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (auto& record : records) Dispose(*record);
+}
+
+ObjectRecord* PhysicsWorldImpl::Find(const SceneObject& object) {
+    auto it = recordIndex.find(&object);
+    return it == recordIndex.end() ? nullptr : records[it->second].get();
+}
+
+ObjectRecord& PhysicsWorldImpl::Ensure(SceneObject& object) {
+    if (ObjectRecord* found = Find(object)) return *found;
+    auto made = std::make_unique<ObjectRecord>();
+    made->object = &object;
+    recordIndex[&object] = records.size();
+    records.push_back(std::move(made));
+    return *records.back();
+}
+
+void PhysicsWorldImpl::Dispose(ObjectRecord& record) {
+    for (auto& proxy : record.proxies) world->removeCollisionObject(proxy->body.get());
+    record.proxies.clear();
+    record.dynamicProxy = nullptr;
+}
+
+void PhysicsWorldImpl::Join(Component& component) {
+    ObjectRecord& record = Ensure(component.Object());
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+        collider->serial = nextSerial++;
+        record.colliders.push_back(collider);
+    } else if (auto* body = dynamic_cast<RigidBody*>(&component)) {
+        if (!record.body) record.body = body;
+    }
+    MarkDirty(record);
+}
+
+void PhysicsWorldImpl::MarkDirty(ObjectRecord& record) {
+    if (record.dirty) return;
+    record.dirty = true;
+    dirtyObjects.push_back(record.object);
+}
+
+void PhysicsWorldImpl::SetGravity(Vec3 value) {
+    gravity = value;
+    world->setGravity(ToBullet(value));
+}
+
+void PhysicsWorldImpl::Leave(Component& component) {
+    ObjectRecord* record = Find(component.Object());
+    if (!record) return;
+    // Nothing in Bullet may point at a collider that has left.
+    Dispose(*record);
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+        std::erase(record->colliders, collider);
+        collider->serial = 0;
+    }
+    if (record->body == &component) record->body = nullptr;
+    if (!record->colliders.empty() || record->body) {
+        MarkDirty(*record);
+        return;
+    }
+    size_t index = recordIndex[record->object];
+    recordIndex.erase(record->object);
+    if (index + 1 != records.size()) {
+        records[index] = std::move(records.back());
+        recordIndex[records[index]->object] = index;
+    }
+    records.pop_back();
+}
+
+// ------------------------------------------------------------------------------ building
+
+std::unique_ptr<btCollisionShape> PhysicsWorldImpl::MakeShape(Collider& collider, Vec3 scale, Proxy& proxy) {
+    ColliderShape shape = collider.Shape();
+    auto axisScale = [&](int axis) { return scale[std::clamp(axis, 0, 2)]; };
+    switch (shape.kind) {
+    case ColliderShape::Kind::Box: {
+        Vec3 half = glm::max(glm::abs(shape.size) * scale * 0.5f, Vec3(kMinSize));
+        return std::make_unique<btBoxShape>(ToBullet(half));
+    }
+    case ColliderShape::Kind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(std::abs(shape.radius) * std::max({scale.x, scale.y, scale.z}), kMinSize));
+    case ColliderShape::Kind::Capsule: {
+        int axis = std::clamp(shape.direction, 0, 2);
+        float across = std::max(axisScale(axis + 1 > 2 ? 0 : axis + 1), axisScale(axis + 2 > 2 ? axis - 1 : axis + 2));
+        float radius = std::max(std::abs(shape.radius) * across, kMinSize);
+        float straight = std::max(std::abs(shape.height) * axisScale(axis) - 2 * radius, 0.0f);
+        if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+        if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+        return std::make_unique<btCapsuleShape>(radius, straight);
+    }
+    case ColliderShape::Kind::Mesh: {
+        auto mesh = std::make_unique<btTriangleMesh>();
+        const auto& vertices = *shape.vertices;
+        const auto& triangles = *shape.triangles;
+        int skipped = 0;
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+            auto valid = [&](int v) { return v >= 0 && static_cast<size_t>(v) < vertices.size(); };
+            if (!valid(a) || !valid(b) || !valid(c)) {
+                ++skipped;
+                continue;
+            }
+            auto at = [&](int v) { return ToBullet(vertices[static_cast<size_t>(v)] * scale); };
+            mesh->addTriangle(at(a), at(b), at(c), true);
+        }
+        if (skipped > 0 || triangles.size() % 3 != 0)
+            runtime.log.Write("MeshCollider on '" + collider.Object().name + "': " + std::to_string(skipped) +
+                              " triangles name missing vertices and " + std::to_string(triangles.size() % 3) +
+                              " indices are left over; they are skipped");
+        if (mesh->getNumTriangles() == 0) return nullptr;
+        auto made = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+        proxy.meshes.push_back(std::move(mesh));
+        return made;
+    }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Proxy> PhysicsWorldImpl::MakeProxy(ProxyKind kind, ObjectRecord& record,
+                                                   std::vector<Collider*> colliders, const Pose& pose) {
+    auto proxy = std::make_unique<Proxy>();
+    proxy->kind = kind;
+    proxy->object = record.object;
+    proxy->colliders = std::move(colliders);
+    proxy->trigger = kind == ProxyKind::StaticTrigger || kind == ProxyKind::KinematicTrigger;
+    Vec3 scale = glm::abs(pose.scale);
+    if (kind == ProxyKind::Mover) {
+        auto& mover = static_cast<CharacterController&>(*proxy->colliders.front());
+        float radius = std::max(std::abs(mover.radius) * std::max(scale.x, scale.z), kMinSize);
+        float straight = std::max(std::abs(mover.height) * scale.y - 2 * radius, 0.0f);
+        proxy->shapes.push_back(std::make_unique<btCapsuleShape>(radius, straight));
+        return proxy;
+    }
+    if (proxy->colliders.size() == 1) {
+        Collider& only = *proxy->colliders.front();
+        auto shape = MakeShape(only, scale, *proxy);
+        if (!shape) return nullptr;
+        proxy->offset.setOrigin(ToBullet(only.center * pose.scale));
+        proxy->shapes.push_back(std::move(shape));
+        return proxy;
+    }
+    auto compound = std::make_unique<btCompoundShape>();
+    proxy->compound = true;
+    for (Collider* part : proxy->colliders) {
+        auto shape = MakeShape(*part, scale, *proxy);
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBullet(part->center * pose.scale)),
+                                shape.get());
+        proxy->shapes.push_back(std::move(shape));
+    }
+    proxy->shapes.push_back(std::move(compound));
+    return proxy;
+}
+
+void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose) {
+    btCollisionShape* shape = proxy.shapes.back().get();
+    btTransform placement = Placement(proxy, pose);
+    auto [group, mask] = GroupAndMask(proxy.kind);
+    int response = proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    switch (proxy.kind) {
+    case ProxyKind::Static:
+    case ProxyKind::StaticTrigger:
+    case ProxyKind::KinematicTrigger:
+    case ProxyKind::Mover: {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setWorldTransform(placement);
+        object->setInterpolationWorldTransform(placement);
+        bool kinematic = proxy.kind == ProxyKind::KinematicTrigger;
+        object->setCollisionFlags(object->getCollisionFlags() | response |
+                                  (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+        // A mover is a static obstacle to Bullet, so it does not wake sleeping bodies it walks past,
+        // yet awake, so that triggers notice it.
+        bool awake = kinematic || proxy.kind == ProxyKind::Mover;
+        object->setActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        proxy.body = std::move(object);
+        proxy.body->setUserPointer(&proxy);
+        world->addCollisionObject(proxy.body.get(), group, mask);
+        return;
+    }
+    case ProxyKind::Kinematic: {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+        info.m_startWorldTransform = placement;
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(body->getCollisionFlags() | response | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        body->setUserPointer(&proxy);
+        world->addRigidBody(body.get(), group, mask);
+        proxy.body = std::move(body);
+        return;
+    }
+    case ProxyKind::Dynamic: {
+        RigidBody& settings = *record.body;
+        float mass = std::max(settings.mass, kMinSize);
+        btVector3 inertia(0, 0, 0);
+        shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = placement;
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(body->getCollisionFlags() | response);
+        if (!settings.useGravity) {
+            body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body->setGravity(btVector3(0, 0, 0));
+        }
+        if (settings.freezeRotation) body->setAngularFactor(0);
+        body->setLinearVelocity(ToBullet(settings.velocity));
+        body->setAngularVelocity(ToBullet(settings.angularVelocity));
+        // Small fast bodies are swept so they do not pass through thin walls.
+        btVector3 low, high;
+        shape->getAabb(btTransform::getIdentity(), low, high);
+        btVector3 extent = (high - low) * 0.5f;
+        float smallest = std::min({extent.x(), extent.y(), extent.z()});
+        body->setCcdMotionThreshold(smallest * 0.5f);
+        body->setCcdSweptSphereRadius(smallest * 0.4f);
+        body->setUserPointer(&proxy);
+        world->addRigidBody(body.get(), group, mask);
+        proxy.body = std::move(body);
+        record.dynamicProxy = &proxy;
+        return;
+    }
+    }
+}
+
+void PhysicsWorldImpl::Rebuild(ObjectRecord& record, const Pose& pose) {
+    Dispose(record);
+    record.dirty = false;
+    record.pose = pose;
+    record.builtColliders.clear();
+    for (Collider* c : record.colliders) record.builtColliders.push_back({c->Shape(), c->isTrigger, c->center});
+    RigidBody* rb = record.body;
+    record.builtBody = rb ? BuiltBody{true, rb->isKinematic, rb->mass, rb->freezeRotation} : BuiltBody{};
+    if (rb) {
+        record.velocity = rb->velocity;
+        record.angularVelocity = rb->angularVelocity;
+        record.useGravity = rb->useGravity;
+    }
+    const bool dynamic = rb && !rb->isKinematic;
+
+    std::vector<std::pair<ProxyKind, std::vector<Collider*>>> plan;
+    std::vector<Collider*> bodySolids, bodyTriggers;
+    for (Collider* c : record.colliders) {
+        if (dynamic_cast<CharacterController*>(c)) {
+            plan.push_back({ProxyKind::Mover, {c}});
+        } else if (!rb) {
+            plan.push_back({c->isTrigger ? ProxyKind::StaticTrigger : ProxyKind::Static, {c}});
+        } else if (c->Shape().kind == ColliderShape::Kind::Mesh) {
+            if (dynamic)
+                runtime.log.Write("MeshCollider on '" + record.object->name +
+                                  "' cannot fall or tumble; it follows its transform instead");
+            plan.push_back({c->isTrigger ? ProxyKind::KinematicTrigger : ProxyKind::Kinematic, {c}});
+        } else {
+            (c->isTrigger ? bodyTriggers : bodySolids).push_back(c);
+        }
+    }
+    if (dynamic && bodySolids.empty() && !bodyTriggers.empty()) {
+        plan.push_back({ProxyKind::Dynamic, bodyTriggers});  // a falling trigger
+    } else {
+        if (!bodySolids.empty()) plan.push_back({dynamic ? ProxyKind::Dynamic : ProxyKind::Kinematic, bodySolids});
+        for (Collider* c : bodyTriggers) plan.push_back({ProxyKind::KinematicTrigger, {c}});
+    }
+
+    for (auto& [kind, parts] : plan) {
+        bool wholeTrigger = kind == ProxyKind::Dynamic && parts.front()->isTrigger;
+        std::unique_ptr<Proxy> proxy = MakeProxy(kind, record, parts, pose);
+        if (!proxy) continue;
+        proxy->trigger = proxy->trigger || wholeTrigger;
+        AddToWorld(*proxy, record, pose);
+        record.proxies.push_back(std::move(proxy));
+    }
+}
+
+// ------------------------------------------------------------------------------ syncing
+
+bool PhysicsWorldImpl::NeedsRebuild(const ObjectRecord& record, const Pose& pose) const {
+    if (pose.scale != record.pose.scale || record.builtColliders.size() != record.colliders.size()) return true;
+    for (size_t i = 0; i < record.colliders.size(); ++i) {
+        const Collider& c = *record.colliders[i];
+        const BuiltCollider& built = record.builtColliders[i];
+        if (c.isTrigger != built.isTrigger || c.center != built.center || !(c.Shape() == built.shape)) return true;
+    }
+    const RigidBody* rb = record.body;
+    BuiltBody now = rb ? BuiltBody{true, rb->isKinematic, rb->mass, rb->freezeRotation} : BuiltBody{};
+    return !(now == record.builtBody);
+}
+
+void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
+    record.pose.position = pose.position;
+    record.pose.rotation = pose.rotation;
+    for (auto& proxy : record.proxies) {
+        btTransform placement = Placement(*proxy, pose);
+        btCollisionObject& body = *proxy->body;
+        switch (proxy->kind) {
+        case ProxyKind::Kinematic:
+            // Bullet derives the push velocity from the last step's placement.
+            body.setWorldTransform(placement);
+            break;
+        case ProxyKind::Dynamic:
+            proxy->Rigid()->setCenterOfMassTransform(placement);
+            body.activate(true);
+            break;
+        default:
+            body.setWorldTransform(placement);
+            body.setInterpolationWorldTransform(placement);
+            break;
+        }
+        world->updateSingleAabb(&body);
+    }
+}
+
+void PhysicsWorldImpl::PushBodyState(ObjectRecord& record) {
+    RigidBody* rb = record.body;
+    Proxy* proxy = record.dynamicProxy;
+    if (!rb || !proxy) return;
+    btRigidBody& body = *proxy->Rigid();
+    if (rb->velocity != record.velocity) {
+        body.setLinearVelocity(ToBullet(rb->velocity));
+        record.velocity = rb->velocity;
+        body.activate(true);
+    }
+    if (rb->angularVelocity != record.angularVelocity) {
+        body.setAngularVelocity(ToBullet(rb->angularVelocity));
+        record.angularVelocity = rb->angularVelocity;
+        body.activate(true);
+    }
+    if (rb->useGravity != record.useGravity) {
+        record.useGravity = rb->useGravity;
+        body.setFlags(rb->useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                     : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(rb->useGravity ? ToBullet(gravity) : btVector3(0, 0, 0));
+        body.activate(true);
+    }
+    if (!IsZero(rb->pendingForce)) {
+        body.applyCentralForce(ToBullet(rb->pendingForce));
+        rb->pendingForce = Vec3(0);
+        body.activate(true);
+    }
+}
+
+void PhysicsWorldImpl::Sync(ObjectRecord& record) {
+    Pose pose = WorldPose(record.object->transform);
+    if (record.dirty || NeedsRebuild(record, pose)) {
+        Rebuild(record, pose);
+        return;
+    }
+    if (pose.position != record.pose.position || pose.rotation != record.pose.rotation) Place(record, pose);
+    PushBodyState(record);
+}
+
+void PhysicsWorldImpl::SyncAll() {
+    dirtyObjects.clear();
+    for (auto& record : records) Sync(*record);
+    syncedFrame = runtime.Time().frameCount;
+    syncedStep = runtime.Time().physicsStepCount;
+}
+
+void PhysicsWorldImpl::SyncIfStale() {
+    const TimeState& time = runtime.Time();
+    if (time.frameCount != syncedFrame || time.physicsStepCount != syncedStep) {
+        SyncAll();
+        return;
+    }
+    std::vector<SceneObject*> pending;
+    pending.swap(dirtyObjects);
+    for (SceneObject* object : pending)
+        if (ObjectRecord* record = Find(*object); record && record->dirty) Sync(*record);
+}
+
+void PhysicsWorldImpl::WriteBack() {
+    for (auto& record : records) {
+        Proxy* proxy = record->dynamicProxy;
+        if (!proxy || !proxy->body->isActive()) continue;
+        btRigidBody& body = *proxy->Rigid();
+        btTransform placement = body.getWorldTransform() * proxy->offset.inverse();
+        Transform& transform = record->object->transform;
+        transform.SetPosition(FromBullet(placement.getOrigin()));
+        transform.SetRotation(glm::normalize(FromBullet(placement.getRotation())));
+        // Read back what the transform holds so rounding does not look like a teleport.
+        Pose now = WorldPose(transform);
+        record->pose.position = now.position;
+        record->pose.rotation = now.rotation;
+        record->velocity = record->body->velocity = FromBullet(body.getLinearVelocity());
+        record->angularVelocity = record->body->angularVelocity = FromBullet(body.getAngularVelocity());
+    }
+}
+
+// ------------------------------------------------------------------------------ stepping
+
+void PhysicsWorldImpl::StepBulletOnly(float stepSeconds) { world->stepSimulation(stepSeconds, 0); }
+
+void PhysicsWorldImpl::Simulate(float stepSeconds) {
+    SyncAll();
+    for (auto& record : records)
+        if (Proxy* proxy = record->dynamicProxy) proxy->velocityBeforeStep = FromBullet(proxy->Rigid()->getLinearVelocity());
+    world->stepSimulation(stepSeconds, 0);
+    WriteBack();
+
+    std::map<ContactKey, Contact> now;
+    GatherContacts(now);
+    // A mover that made no move since the last step still touches what it touched then.
+    for (auto& [key, contact] : lastMoverTouches) {
+        bool gone = !contact.a || !contact.b || !contact.a->InScene() || !contact.b->InScene();
+        if (!gone && !moversMoved.contains(contact.moverSerial)) moverTouches.emplace(key, contact);
+    }
+    for (auto& [key, contact] : moverTouches) now.emplace(key, contact);
+    lastMoverTouches = std::move(moverTouches);
+    moverTouches.clear();
+    moversMoved.clear();
+
+    std::vector<Contact> started;
+    std::unordered_set<ContactKey, ContactKeyHash> keys;
+    for (auto& [key, contact] : now) {
+        keys.insert(key);
+        if (!touching.contains(key)) started.push_back(contact);
+    }
+    touching = std::move(keys);
+    Deliver(started);
+}
+
+void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        const Proxy* first = ProxyOf(manifold->getBody0());
+        const Proxy* second = ProxyOf(manifold->getBody1());
+        if (!first || !second) continue;
+        for (int j = 0, points = manifold->getNumContacts(); j < points; ++j) {
+            const btManifoldPoint& point = manifold->getContactPoint(j);
+            Collider* c0 = first->ColliderAt(point.m_index0);
+            Collider* c1 = second->ColliderAt(point.m_index1);
+            bool swapped = c0->serial > c1->serial;
+            ContactKey key = swapped ? ContactKey{c1->serial, c0->serial} : ContactKey{c0->serial, c1->serial};
+            // Points linger a little after parting; only a close one starts a contact.
+            if (point.getDistance() >= kTouchDistance && !touching.contains(key)) continue;
+            if (now.contains(key)) continue;
+            Contact contact;
+            contact.a = swapped ? c1 : c0;
+            contact.b = swapped ? c0 : c1;
+            contact.trigger = first->trigger || second->trigger;
+            contact.point = FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+            // The normal on body 1 points toward body 0.
+            Vec3 towardFirst = FromBullet(point.m_normalWorldOnB);
+            contact.normalTowardA = swapped ? -towardFirst : towardFirst;
+            Vec3 v0 = ContactVelocity(*first), v1 = ContactVelocity(*second);
+            contact.velocityOfA = swapped ? v1 : v0;
+            contact.velocityOfB = swapped ? v0 : v1;
+            now.emplace(key, contact);
+        }
+    }
+}
+
+void PhysicsWorldImpl::NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal) {
+    bool moverFirst = mover.serial < other.serial;
+    ContactKey key = moverFirst ? ContactKey{mover.serial, other.serial} : ContactKey{other.serial, mover.serial};
+    Contact contact;
+    contact.a = moverFirst ? static_cast<Collider*>(&mover) : &other;
+    contact.b = moverFirst ? &other : static_cast<Collider*>(&mover);
+    contact.point = point;
+    contact.normalTowardA = moverFirst ? normal : -normal;
+    (moverFirst ? contact.velocityOfA : contact.velocityOfB) = mover.velocity;
+    contact.moverSerial = mover.serial;
+    moverTouches.emplace(key, contact);
+}
+
+namespace {
+
+// Behaviours of an object, taken up front: callbacks may add or destroy components.
+std::vector<Link<Component>> BehavioursOf(const SceneObject& object) {
+    std::vector<Link<Component>> found;
+    for (const auto& c : object.Components())
+        if (c->Class().isBehaviour) found.emplace_back(c.get());
+    return found;
+}
+
+} // namespace
+
+void PhysicsWorldImpl::Deliver(const std::vector<Contact>& started) {
+    for (const Contact& contact : started) {
+        for (int side = 0; side < 2; ++side) {
+            const Link<Collider>& selfLink = side == 0 ? contact.a : contact.b;
+            const Link<Collider>& otherLink = side == 0 ? contact.b : contact.a;
+            if (!selfLink || !otherLink || !selfLink->InScene() || !otherLink->InScene()) break;
+            Collision collision{otherLink.Get(), contact.point, side == 0 ? contact.normalTowardA : -contact.normalTowardA,
+                                side == 0 ? contact.velocityOfA - contact.velocityOfB
+                                          : contact.velocityOfB - contact.velocityOfA};
+            for (const Link<Component>& link : BehavioursOf(selfLink->Object())) {
+                auto* behaviour = static_cast<Behaviour*>(link.Get());
+                if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+                if (!otherLink || !otherLink->InScene()) break;
+                if (contact.trigger) behaviour->OnTriggerEnter(*otherLink);
+                else behaviour->OnCollisionEnter(collision);
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------ queries
+
+std::optional<RaycastHit> PhysicsWorldImpl::Raycast(Vec3 from, Vec3 to, QueryTriggers triggers) {
+    SyncIfStale();
+    RayCallback found(from, to, triggers, nullptr);
+    world->rayTest(ToBullet(from), ToBullet(to), found);
+    if (!found.hasHit()) return std::nullopt;
+    const Proxy* proxy = ProxyOf(found.m_collisionObject);
+    return RaycastHit{proxy->ColliderAt(found.childIndex), proxy->object, FromBullet(found.m_hitPointWorld),
+                      Normalize(FromBullet(found.m_hitNormalWorld)), found.m_closestHitFraction * Distance(from, to)};
+}
+
+std::vector<Collider*> PhysicsWorldImpl::OverlapSphere(Vec3 center, float radius, QueryTriggers triggers) {
+    SyncIfStale();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(center)));
+    OverlapCallback found(probe, triggers, nullptr, true);
+    world->contactTest(&probe, found);
+    std::vector<Collider*> colliders;
+    // Some of Bullet's pair tests also report points a little apart.
+    for (const auto& hit : found.found)
+        if (hit.depth >= 0 && std::find(colliders.begin(), colliders.end(), hit.collider) == colliders.end())
+            colliders.push_back(hit.collider);
+    std::sort(colliders.begin(), colliders.end(), [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
+    return colliders;
+}
+
+int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
+    SyncIfStale();
+    ObjectRecord* record = Find(mover.Object());
+    if (!record) return CollisionFlags::None;
+    if (record->dirty) Sync(*record);
+    Proxy* proxy = nullptr;
+    for (auto& p : record->proxies)
+        if (p->kind == ProxyKind::Mover && p->colliders.front() == &mover) proxy = p.get();
+    if (!proxy) return CollisionFlags::None;
+    if (!IsFinite(displacement)) displacement = Vec3(0);
+
+    // Code may have placed the object since the last sync.
+    Pose pose = WorldPose(mover.GetTransform());
+    if (pose.position != record->pose.position || pose.rotation != record->pose.rotation) Place(*record, pose);
+
+    auto& capsule = static_cast<btCapsuleShape&>(*proxy->shapes.back());
+    MoverSettings settings;
+    settings.radius = capsule.getRadius();
+    settings.height = 2 * (capsule.getHalfHeight() + capsule.getRadius());
+    settings.skinWidth = std::max(mover.skinWidth, kMinSkin);
+    settings.stepOffset = std::clamp(mover.stepOffset, 0.0f, settings.height);
+    settings.slopeLimit = mover.slopeLimit;
+    settings.wasGrounded = mover.isGrounded;
+    Vec3 start = FromBullet(Placement(*proxy, pose).getOrigin());
+    BulletMoverQueries queries(*world, capsule, mover.Object());
+    MoverResult result = MoveCapsule(queries, settings, start, displacement);
+
+    Vec3 moved = result.position - start;
+    Transform& transform = mover.GetTransform();
+    transform.SetPosition(pose.position + moved);
+    record->pose.position = WorldPose(transform).position;
+    btTransform placed(btQuaternion::getIdentity(), ToBullet(result.position));
+    proxy->body->setWorldTransform(placed);
+    proxy->body->setInterpolationWorldTransform(placed);
+    world->updateSingleAabb(proxy->body.get());
+
+    float dt = runtime.Time().deltaTime;
+    mover.velocity = dt > 0 ? moved / dt : Vec3(0);
+    mover.collisionFlags = result.flags;
+    mover.isGrounded = (result.flags & CollisionFlags::Below) != 0;
+    moversMoved.insert(mover.serial);
+    for (Collider* pushed : result.pushedOutOf) NoteMoverTouch(mover, *pushed, result.position, Vec3(0));
+    std::vector<Link<Collider>> touched;
+    for (const MoverHit& hit : result.hits) {
+        NoteMoverTouch(mover, *hit.collider, hit.point, hit.normal);
+        touched.emplace_back(hit.collider);
+    }
+
+    int flags = result.flags;
+    for (size_t i = 0; i < result.hits.size(); ++i) {
+        for (const Link<Component>& link : BehavioursOf(mover.Object())) {
+            auto* behaviour = static_cast<Behaviour*>(link.Get());
+            if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+            if (!touched[i]) break;
+            behaviour->OnMoverHit(result.hits[i]);
+        }
+    }
+    return flags;
+}
+
+// ------------------------------------------------------------------------------ facade
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl(std::make_unique<PhysicsWorldImpl>(runtime)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                QueryTriggers triggers) {
+    Vec3 heading = Normalize(direction);
+    if (!IsFinite(origin) || IsZero(heading) || !(maxDistance > 0)) return std::nullopt;
+    return impl->Raycast(origin, origin + heading * std::min(maxDistance, kFarthestRay), triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Linecast(Vec3 start, Vec3 end, QueryTriggers triggers) {
+    if (!IsFinite(start) || !IsFinite(end) || Distance(start, end) < kMinSize) return std::nullopt;
+    return impl->Raycast(start, end, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, QueryTriggers triggers) {
+    if (!IsFinite(center) || !(radius > 0) || !std::isfinite(radius)) return {};
+    return impl->OverlapSphere(center, radius, triggers);
+}
+
+void PhysicsWorld::SyncTransforms() { impl->SyncAll(); }
+
+Vec3 PhysicsWorld::Gravity() const { return impl->gravity; }
+
+void PhysicsWorld::SetGravity(Vec3 gravity) { impl->SetGravity(gravity); }
+
+void PhysicsWorld::Simulate(float stepSeconds) { impl->Simulate(stepSeconds); }
+
+void PhysicsWorld::StepBulletOnly(float stepSeconds) { impl->StepBulletOnly(stepSeconds); }
+
+void PhysicsWorld::Join(Component& component) { impl->Join(component); }
+
+void PhysicsWorld::Leave(Component& component) { impl->Leave(component); }
+
+int PhysicsWorld::Move(CharacterController& mover, Vec3 displacement) { return impl->Move(mover, displacement); }
+
+} // namespace tq

@@ -1,0 +1,181 @@
+#pragma once
+
+// Bullet's side of the physics world. Only the physics sources include this.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/link.h"
+#include "platform/core/vector_math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+
+namespace tq {
+
+class CharacterController;
+class RigidBody;
+class Runtime;
+class SceneObject;
+struct MoverHit;
+
+inline btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBullet(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat FromBullet(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// A transform's world placement, derived in one walk up the parent chain.
+struct Pose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+};
+
+enum class ProxyKind { Static, StaticTrigger, Kinematic, KinematicTrigger, Dynamic, Mover };
+
+// One Bullet collision object standing for one or more colliders of an object.
+struct Proxy {
+    ProxyKind kind = ProxyKind::Static;
+    SceneObject* object = nullptr;
+    std::vector<Collider*> colliders;  // the children of a compound in order, else one
+    bool compound = false;
+    bool trigger = false;
+    btTransform offset = btTransform::getIdentity();  // from the object's placement to the body
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    std::unique_ptr<btCollisionObject> body;
+    Vec3 velocityBeforeStep{0};  // dynamic bodies: what a contact that starts in this step reports
+
+    Collider* ColliderAt(int childIndex) const {
+        if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
+            return colliders[static_cast<size_t>(childIndex)];
+        return colliders.front();
+    }
+    btRigidBody* Rigid() const { return btRigidBody::upcast(body.get()); }
+};
+
+inline Proxy* ProxyOf(const btCollisionObject* object) {
+    return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
+}
+
+// What one collider's proxy was built from; a change rebuilds the object's proxies.
+struct BuiltCollider {
+    ColliderShape shape;
+    bool isTrigger = false;
+    Vec3 center{0};
+    bool operator==(const BuiltCollider&) const = default;
+};
+
+struct BuiltBody {
+    bool present = false;
+    bool isKinematic = false;
+    float mass = 0;
+    bool freezeRotation = false;
+    bool operator==(const BuiltBody&) const = default;
+};
+
+// The physics side of one scene object.
+struct ObjectRecord {
+    SceneObject* object = nullptr;
+    std::vector<Collider*> colliders;  // in the order they joined
+    RigidBody* body = nullptr;
+    std::vector<std::unique_ptr<Proxy>> proxies;
+    bool dirty = false;
+
+    std::vector<BuiltCollider> builtColliders;
+    BuiltBody builtBody;
+    Pose pose;  // as last pushed to or read from Bullet
+    Vec3 velocity{0};
+    Vec3 angularVelocity{0};
+    bool useGravity = true;
+    Proxy* dynamicProxy = nullptr;
+};
+
+struct ContactKey {
+    uint64_t a = 0, b = 0;  // collider serials, a < b
+    bool operator<(const ContactKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const ContactKey&) const = default;
+};
+
+struct ContactKeyHash {
+    size_t operator()(const ContactKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+};
+
+struct Contact {
+    Link<Collider> a, b;  // a joined the world first
+    bool trigger = false;
+    Vec3 point{0};
+    Vec3 normalTowardA{0};
+    Vec3 velocityOfA{0}, velocityOfB{0};
+    uint64_t moverSerial = 0;  // set for touches found by a mover's sweeps
+};
+
+class PhysicsWorldImpl {
+public:
+    explicit PhysicsWorldImpl(Runtime& runtime);
+    ~PhysicsWorldImpl();
+
+    void Join(Component& component);
+    void Leave(Component& component);
+
+    void SyncIfStale();
+    void SyncAll();
+    void Simulate(float stepSeconds);
+    void StepBulletOnly(float stepSeconds);
+
+    std::optional<RaycastHit> Raycast(Vec3 from, Vec3 to, QueryTriggers triggers);
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius, QueryTriggers triggers);
+    int Move(CharacterController& mover, Vec3 displacement);
+    void SetGravity(Vec3 value);
+
+    Vec3 gravity{0, -9.81f, 0};
+
+private:
+    ObjectRecord* Find(const SceneObject& object);
+    ObjectRecord& Ensure(SceneObject& object);
+    void Dispose(ObjectRecord& record);
+    void MarkDirty(ObjectRecord& record);
+    void Sync(ObjectRecord& record);
+    bool NeedsRebuild(const ObjectRecord& record, const Pose& pose) const;
+    void Rebuild(ObjectRecord& record, const Pose& pose);
+    void Place(ObjectRecord& record, const Pose& pose);
+    void PushBodyState(ObjectRecord& record);
+    void WriteBack();
+    void GatherContacts(std::map<ContactKey, Contact>& now);
+    void Deliver(const std::vector<Contact>& started);
+
+    std::unique_ptr<Proxy> MakeProxy(ProxyKind kind, ObjectRecord& record, std::vector<Collider*> colliders,
+                                     const Pose& pose);
+    std::unique_ptr<btCollisionShape> MakeShape(Collider& collider, Vec3 scale, Proxy& proxy);
+    void AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose);
+    void NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal);
+
+    Runtime& runtime;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter;
+
+    std::vector<std::unique_ptr<ObjectRecord>> records;
+    std::unordered_map<const SceneObject*, size_t> recordIndex;
+    std::vector<SceneObject*> dirtyObjects;
+    uint64_t nextSerial = 1;
+    uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
+
+    std::unordered_set<ContactKey, ContactKeyHash> touching;  // contacts after the last step
+    std::map<ContactKey, Contact> moverTouches;                // since the last step
+    std::map<ContactKey, Contact> lastMoverTouches;            // up to the last step
+    std::unordered_set<uint64_t> moversMoved;
+};
+
+} // namespace tq
