@@ -37,13 +37,13 @@ std::string TextEditor::Accept(std::string_view typed) const {
     if (characterLimit > 0) {
         size_t remaining = CodePointCount(before) + CodePointCount(after);
         size_t room = remaining >= static_cast<size_t>(characterLimit) ? 0 : static_cast<size_t>(characterLimit) - remaining;
-        kept = std::string(FirstCodePoints(kept, room));
+        kept = std::string(TruncateCodePoints(kept, room));
     }
     return kept;
 }
 
 void TextEditor::SetText(std::string_view value) {
-    text = characterLimit > 0 ? std::string(FirstCodePoints(value, static_cast<size_t>(characterLimit)))
+    text = characterLimit > 0 ? std::string(TruncateCodePoints(value, static_cast<size_t>(characterLimit)))
                               : std::string(value);
     caret = anchor = text.size();
 }
