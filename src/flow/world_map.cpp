@@ -21,6 +21,7 @@ void WorldMap::Describe(ClassBuilder<WorldMap>& c) {
     TQ_FIELD(c, mobileText);
     TQ_FIELD(c, ready);
     TQ_FIELD(c, startGameSound);
+    TQ_FIELD(c, missingStageScene);
     TQ_OPERATION(c, StartPath);
     TQ_OPERATION(c, EndPath);
     TQ_OPERATION(c, TextPP);
@@ -95,11 +96,21 @@ void WorldMap::ChangeScene() {
 Routine WorldMap::DelayStartGame() {
     co_await Wait(DelayWait);
     const int32_t stage = TitleEvent::stage;
-    if (stage < 0 || static_cast<size_t>(stage) >= stageName.size()) {
+    const bool named = stage >= 0 && static_cast<size_t>(stage) < stageName.size();
+    if (named) {
+        World().LoadScene(stageName[static_cast<size_t>(stage)]);
+        // A loaded scene ends this routine; still running means there was no such scene.
+        co_await NextFrame();
+    } else {
         LogLine("World map: no scene name for stage " + std::to_string(stage));
-        co_return;
     }
-    World().LoadScene(stageName[static_cast<size_t>(stage)]);
+    if (!missingStageScene.empty()) {
+        World().LoadScene(missingStageScene);
+        co_await NextFrame();
+    }
+    // Nothing could be loaded: the child may press again rather than face a stuck map.
+    ready = true;
+    StartRoutine(TextPP());
 }
 
 } // namespace tq

@@ -29,6 +29,9 @@ public:
     std::string mobileText;
     bool ready = false;
     std::shared_ptr<SoundClip> startGameSound;
+    // Loaded instead when the stage's scene does not exist (a stage still to come);
+    // empty, or missing too, leaves the map ready for another press.
+    std::string missingStageScene;
 
     void Start() override;
     void Update() override;
