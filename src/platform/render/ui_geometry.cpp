@@ -56,6 +56,14 @@ void PushVertex(UiGeometry& out, const UiQuad& q, const AtlasSlot& slot, float p
     UiVertex v;
     v.x = q.position.x + n.x * q.size.x;
     v.y = q.position.y + (1 - n.y) * q.size.y;
+    if (q.angle != 0) {
+        // Counter-clockwise as seen, about the centre, in window pixels (y down).
+        const float a = glm::radians(q.angle), c = std::cos(a), s = std::sin(a);
+        const float cx = q.position.x + q.size.x * 0.5f, cy = q.position.y + q.size.y * 0.5f;
+        const float dx = v.x - cx, dy = v.y - cy;
+        v.x = cx + dx * c + dy * s;
+        v.y = cy - dx * s + dy * c;
+    }
     // uv (0, 0) is the picture's top-left corner.
     float u = q.uvMin.x + n.x * (q.uvMax.x - q.uvMin.x);
     float t = q.uvMin.y + (1 - n.y) * (q.uvMax.y - q.uvMin.y);
