@@ -1,5 +1,6 @@
 // One physics step of 100 capsule movers walking on a triangle-mesh floor among 200
-// crates, against Bullet's own step of the same world alone.
+// crates, against Bullet's own step of the same world alone. Also the growth from 1,000
+// to 10,000 colliders of a step and of making and destroying them.
 
 #include <benchmark/benchmark.h>
 
@@ -110,10 +111,68 @@ void BM_Baseline_BulletStepOfTheSameWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_BulletStepOfTheSameWorld)->Unit(benchmark::kMicrosecond);
 
+// N static boxes on a grid, a tenth of them triggers, and N / 100 balls falling onto them.
+void FillWithColliders(Runtime& runtime, int count, std::vector<SceneObject*>* made = nullptr) {
+    int side = static_cast<int>(std::sqrt(static_cast<float>(count)));
+    for (int i = 0; i < count; ++i) {
+        SceneObject& o = runtime.CreateObject("box");
+        o.transform.localPosition = Vec3(static_cast<float>(i % side) * 3, 0, static_cast<float>(i / side) * 3);
+        o.AddComponent<BoxCollider>()->isTrigger = i % 10 == 0;
+        if (i % 100 == 0) {
+            SceneObject& ball = runtime.CreateObject("ball");
+            ball.transform.localPosition = o.transform.localPosition + Vec3(0, 2, 0);
+            ball.AddComponent<SphereCollider>();
+            ball.AddComponent<RigidBody>();
+            if (made) made->push_back(&ball);
+        }
+        if (made) made->push_back(&o);
+    }
+}
+
+void BM_StepWithColliders(benchmark::State& state, int count) {
+    Runtime runtime{RuntimeConfig{}};
+    FillWithColliders(runtime, count);
+    runtime.Step(kStep);
+    for (auto _ : state) runtime.Step(kStep);
+}
+BENCHMARK_CAPTURE(BM_StepWithColliders, 1000, 1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepWithColliders, 10000, 10000)->Unit(benchmark::kMicrosecond);
+
+void BM_BulletStepWithColliders(benchmark::State& state, int count) {
+    Runtime runtime{RuntimeConfig{}};
+    FillWithColliders(runtime, count);
+    runtime.Step(kStep);
+    for (auto _ : state) runtime.Physics().StepBulletOnly(kStep);
+}
+BENCHMARK_CAPTURE(BM_BulletStepWithColliders, 1000, 1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BulletStepWithColliders, 10000, 10000)->Unit(benchmark::kMicrosecond);
+
+// Colliders leave the world when their objects are deactivated and come back with them.
+void BM_DeactivateAndActivateColliders(benchmark::State& state, int count) {
+    Runtime runtime{RuntimeConfig{}};
+    std::vector<SceneObject*> made;
+    FillWithColliders(runtime, count, &made);
+    runtime.Step(kStep);
+    for (auto _ : state) {
+        for (SceneObject* o : made) o->SetActive(false);
+        for (SceneObject* o : made) o->SetActive(true);
+        runtime.Physics().SyncTransforms();
+    }
+}
+BENCHMARK_CAPTURE(BM_DeactivateAndActivateColliders, 1000, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DeactivateAndActivateColliders, 10000, 10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace tq
 
 int main(int argc, char** argv) {
-    return tq::bench::RunWithRatios(
-        argc, argv, {{"BM_PhysicsStepOf100MoversAnd200Crates", "BM_Baseline_BulletStepOfTheSameWorld", 3.0}});
+    // Growth factors of ten mean the cost per collider does not grow.
+    return tq::bench::RunWithRatios(argc, argv,
+                                    {
+                                        {"BM_PhysicsStepOf100MoversAnd200Crates", "BM_Baseline_BulletStepOfTheSameWorld", 3.0},
+                                        {"BM_StepWithColliders/10000", "BM_StepWithColliders/1000", 0},
+                                        {"BM_BulletStepWithColliders/10000", "BM_BulletStepWithColliders/1000", 0},
+                                        {"BM_DeactivateAndActivateColliders/10000",
+                                         "BM_DeactivateAndActivateColliders/1000", 0},
+                                    });
 }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/field_codec.h"
 #include "platform/core/runtime.h"
@@ -104,11 +102,8 @@ const AnimationClip::Key& Sample(const AnimationClip::Curve& curve, float time, 
 std::span<const EnumName> EnumNames(WrapMode) { return kWrapModes; }
 
 std::string AnimationClip::Load(const std::filesystem::path& clipFile) {
-    std::ifstream in(clipFile, std::ios::binary);
-    if (!in) return "no such file '" + path + "'";
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(path, text.str());
+    std::optional<std::string> text = ReadAssetText(clipFile);
+    return text ? Parse(path, *text) : "no such file '" + path + "'";
 }
 
 std::string AnimationClip::Parse(std::string_view label, std::string_view text) {

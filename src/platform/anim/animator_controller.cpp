@@ -1,8 +1,6 @@
 #include "platform/anim/animator_controller.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/field_codec.h"
 
@@ -30,11 +28,8 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
 }
 
 std::string AnimatorController::Load(const std::filesystem::path& controllerFile) {
-    std::ifstream in(controllerFile, std::ios::binary);
-    if (!in) return "no such file '" + path + "'";
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(path, text.str());
+    std::optional<std::string> text = ReadAssetText(controllerFile);
+    return text ? Parse(path, *text) : "no such file '" + path + "'";
 }
 
 std::string AnimatorController::Parse(std::string_view label, std::string_view text) {

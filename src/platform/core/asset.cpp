@@ -1,11 +1,22 @@
 #include "platform/core/asset.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace tq {
 
 std::string Asset::Load(const std::filesystem::path& assetFile) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(assetFile, ec)) return "no such file '" + path + "'";
     return {};
+}
+
+std::optional<std::string> ReadAssetText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 bool IsSafeContentPath(std::string_view path) {

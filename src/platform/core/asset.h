@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ private:
     std::filesystem::path generated;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
 };
+
+// The whole of a content file as text, or nothing when it cannot be read.
+std::optional<std::string> ReadAssetText(const std::filesystem::path& file);
 
 // A path from content must stay inside the content folder.
 bool IsSafeContentPath(std::string_view path);

@@ -20,10 +20,11 @@ struct TimeState;
 // Base of all game logic. The runtime calls the lifecycle points below; overrides must
 // stay public so the reflection table can tell which points a class uses.
 //
-// Frame order: input and HTTP transfers; start for new behaviours; physics steps (each:
-// FixedUpdate, routines waiting for a physics step, simulation, trigger and collision
-// callbacks); start for behaviours created meanwhile; Update; routines due this frame;
-// LateUpdate; render and OnGui; end of frame (queued destroys, then a requested scene load).
+// Frame order: input and HTTP transfers; start for new behaviours; UI events (presses,
+// drags, typing, bound operations); physics steps (each: FixedUpdate, routines waiting
+// for a physics step, simulation, trigger and collision callbacks); start for behaviours
+// created meanwhile; Update; routines due this frame; LateUpdate (animators among them);
+// render and OnGui; end of frame (queued destroys, then a requested scene load).
 class Behaviour : public Component {
     TQ_CLASS(Behaviour, Component)
 public:

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/scene_loader.h"
-#include "platform/ui/ui_system.h"
 #include "platform/physics/physics_world.h"
+#include "platform/ui/ui_system.h"
 
 namespace tq {
 
@@ -19,7 +19,8 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
       classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})),
-      assets(config.contentRoot, config.generatedRoot), ui(std::make_unique<UiSystem>(*this)) {}
+      assets(config.contentRoot, config.generatedRoot),
+      ui(std::make_unique<UiSystem>(*this)) {}
 
 Runtime::~Runtime() {
     routines.StopAll();

@@ -124,11 +124,11 @@ public:
     // routines so that routines awaiting it are stopped while it still exists.
     HttpClient http;
     RoutineScheduler& Routines() { return routines; }
+    // The collision world, made on first use; stepped in each physics step.
+    PhysicsWorld& Physics();
     ScreenSize screen;
     // Canvases, pointer events, the GUI pass and the UI draw list.
     UiSystem& Ui() { return *ui; }
-    // The collision world, made on first use; stepped in each physics step.
-    PhysicsWorld& Physics();
 
 private:
     friend class SceneObject;

@@ -1,9 +1,7 @@
 #include "platform/core/scene_loader.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/behaviour.h"
@@ -17,14 +15,6 @@ namespace {
 
 const std::set<std::string, std::less<>> kObjectKeys{"id",       "name",     "tag",   "active",    "parent",
                                                     "position", "rotation", "scale", "components"};
-
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct PendingComponent {
     Component* component;
@@ -83,7 +73,7 @@ std::optional<Json> SceneLoader::ReadSceneFile(const std::string& sceneName) {
         Report("", "scene name must stay inside the content folder");
         return std::nullopt;
     }
-    std::optional<std::string> text = ReadTextFile(world.ContentRoot() / "scenes" / (sceneName + ".json"));
+    std::optional<std::string> text = ReadAssetText(world.ContentRoot() / "scenes" / (sceneName + ".json"));
     if (!text) {
         Report("", "no such scene file");
         return std::nullopt;
@@ -237,7 +227,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
 
 std::shared_ptr<ObjectTemplate> SceneLoader::LoadTemplateFile(const std::string& name, std::string& error) {
     label = "templates/" + name + ".json";
-    std::optional<std::string> text = ReadTextFile(world.ContentRoot() / "templates" / (name + ".json"));
+    std::optional<std::string> text = ReadAssetText(world.ContentRoot() / "templates" / (name + ".json"));
     if (!text) {
         error = "no template named '" + name + "'";
         return nullptr;

@@ -18,6 +18,7 @@ constexpr float kProbe = 0.02f;             // reach of the rays that tell faces
 constexpr float kSameFaceCos = 0.999f;
 constexpr float kDirectionTolerance = 1e-6f;
 constexpr float kStepTolerance = 1e-3f;
+constexpr float kGroundReach = 0.02f;       // below the skin, where a grounded mover looks for ground first
 
 Vec3 Horizontal(Vec3 v) { return v - kUp * glm::dot(v, kUp); }
 
@@ -55,7 +56,13 @@ public:
         Path base;
         base.position = PushOut(start, result.pushedOutOf);
         Path plain = base;
-        Slide(plain, displacement);
+        float drop = -glm::dot(displacement, kUp);
+        if (settings.wasGrounded && drop > 0) {
+            Slide(plain, Horizontal(displacement));
+            SetDown(plain, drop, Horizontal(displacement));
+        } else {
+            Slide(plain, displacement);
+        }
         if (ShouldStep(plain, displacement)) {
             Vec3 heading = Normalize(Horizontal(displacement));
             auto progress = [&](const Path& p) { return glm::dot(p.position - base.position, heading); };
@@ -105,8 +112,9 @@ private:
         return result;
     }
 
-    void Slide(Path& path, Vec3 motion) {
-        const Vec3 wanted = Horizontal(motion);
+    // `wanted` is the heading sliding may not turn back against.
+    void Slide(Path& path, Vec3 motion) { Slide(path, motion, Horizontal(motion)); }
+    void Slide(Path& path, Vec3 motion, Vec3 wanted) {
         Vec3 remaining = motion;
         Vec3 planes[kMaxSlides];
         int planeCount = 0;
@@ -158,6 +166,42 @@ private:
             if (glm::dot(Horizontal(next), wanted) < 0) next = kUp * glm::dot(next, kUp);
             remaining = next;
         }
+    }
+
+    // Presses down onto the ground, at most `drop`, sliding off what is too steep but
+    // not back against the heading of the move.
+    void SetDown(Path& path, float drop, Vec3 heading) {
+        if (!SettleOnNearGround(path)) Slide(path, -kUp * drop, heading);
+    }
+
+    // Ground within a skin and a little below is found by overlapping a lowered capsule,
+    // cheaper than a sweep. Anything but walkable ground there leaves it to the sweep.
+    bool SettleOnNearGround(Path& path) {
+        const float reach = settings.skinWidth + kGroundReach;
+        std::vector<MoverQueries::Penetration> found = queries.Penetrations(path.position - kUp * reach, true);
+        const MoverQueries::Penetration* support = nullptr;
+        float lift = 0;  // how far the lowered capsule must rise to be clear of it all
+        for (const auto& p : found) {
+            if (!Walkable(p.normal)) return false;
+            float need = p.depth / glm::dot(p.normal, kUp);
+            if (need > lift) {
+                lift = need;
+                support = &p;
+            }
+        }
+        if (!support) return false;
+        float up = glm::dot(support->normal, kUp);
+        float down = std::min(reach - lift - settings.skinWidth / up, reach);
+        if (down > kMinTravel) {
+            path.position -= kUp * down;
+            path.travelled += down;
+        } else if (down < -kMinTravel) {
+            Advance(path, kUp * -down, false);  // closer than the skin: back off, unless a ceiling is there
+        }
+        path.hits.push_back(MoverHit{support->collider, support->point, support->normal, -kUp, path.travelled});
+        path.flags |= CollisionFlags::Below;
+        path.touchedGround = true;
+        return true;
     }
 
     bool ShouldStep(const Path& plain, Vec3 displacement) const {

@@ -23,6 +23,7 @@ public:
     struct Penetration {
         Vec3 normal{0};  // the way out
         float depth = 0;
+        Vec3 point{0};   // on the other collider
         Collider* collider = nullptr;
     };
 
@@ -30,8 +31,9 @@ public:
     // The nearest surface the capsule meets moving from `from` to `to`, ignoring
     // surfaces it is moving away from or along.
     virtual std::optional<Hit> Sweep(Vec3 from, Vec3 to) = 0;
-    // Static and kinematic solids the capsule overlaps at `at`.
-    virtual std::vector<Penetration> Penetrations(Vec3 at) = 0;
+    // Static and kinematic solids the capsule overlaps at `at`; with `belowOnly`, only
+    // those touching its lower cap (surfaces facing up).
+    virtual std::vector<Penetration> Penetrations(Vec3 at, bool belowOnly = false) = 0;
     virtual std::optional<Hit> Ray(Vec3 from, Vec3 to) = 0;
 };
 
@@ -55,7 +57,9 @@ struct MoverResult {
 // and slides along it; on walkable ground downward motion is absorbed and sideways
 // motion follows the ground; a side blocked by a step no higher than the step offset is
 // climbed by lifting, moving and setting down again; slopes over the limit and edges
-// are not climbed by sliding. A move that starts inside solids first pushes out.
+// are not climbed by sliding. A move that starts inside solids first pushes out. A
+// grounded mover moves sideways first and then down, and finds ground just below by
+// an overlap test before it sweeps for it.
 MoverResult MoveCapsule(MoverQueries& queries, const MoverSettings& settings, Vec3 start, Vec3 displacement);
 
 } // namespace tq

@@ -11,7 +11,7 @@ namespace tq {
 // sweeps the whole displacement, stops a skin short of what it meets and slides along
 // it, climbs steps up to stepOffset and slopes up to slopeLimit degrees, and reports each
 // touch to OnMoverHit of the behaviours on its object. Rigid bodies meet it as a solid
-// capsule that does not push them; triggers see it enter.
+// capsule that does not push them; triggers see it enter. `isTrigger` is not used.
 class CharacterController final : public Collider {
     TQ_CLASS(CharacterController, Collider)
 public:

@@ -3,6 +3,7 @@
 #include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/model.h"
 
 namespace tq {
 
@@ -49,6 +50,7 @@ ColliderShape CapsuleCollider::Shape() const {
 }
 
 void MeshCollider::Describe(ClassBuilder<MeshCollider>& c) {
+    TQ_FIELD(c, model);
     TQ_FIELD(c, vertices);
     TQ_FIELD(c, triangles);
 }
@@ -64,6 +66,7 @@ ColliderShape MeshCollider::Shape() const {
     shape.kind = ColliderShape::Kind::Mesh;
     shape.vertices = &vertices;
     shape.triangles = &triangles;
+    shape.model = model.get();
     // Sizes catch edits made without SetMesh that add or drop items.
     shape.size = Vec3(static_cast<float>(vertices.size()), static_cast<float>(triangles.size()), 0);
     shape.revision = revision;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace tq {
 
+class Model;
 class PhysicsWorldImpl;
 
 // The geometry a collider asks the physics world for, in the object's local space.
@@ -22,6 +24,7 @@ struct ColliderShape {
     int direction = 1;  // capsule axis: 0 x, 1 y, 2 z
     const std::vector<Vec3>* vertices = nullptr;  // mesh
     const std::vector<int>* triangles = nullptr;
+    const Model* model = nullptr;
     uint64_t revision = 0;
     bool operator==(const ColliderShape&) const = default;
 };
@@ -73,11 +76,13 @@ public:
     ColliderShape Shape() const override;
 };
 
-// A static triangle mesh: `triangles` holds three vertex indices per triangle. It never
-// falls or tumbles; on an object with a kinematic RigidBody it moves with the object.
+// A static triangle mesh: the triangles of `model` when it is set, else `vertices` with
+// three indices into them per triangle in `triangles`. It never falls or tumbles; on an
+// object with a kinematic RigidBody it moves with the object.
 class MeshCollider final : public Collider {
     TQ_CLASS(MeshCollider, Collider)
 public:
+    std::shared_ptr<Model> model;
     std::vector<Vec3> vertices;
     std::vector<int> triangles;
 

@@ -11,6 +11,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/model.h"
 
 namespace tq {
 
@@ -44,6 +45,7 @@ constexpr float kMinPenetration = 1e-4f;
 constexpr float kFarthestRay = 1e4f;
 constexpr float kMinSize = 1e-4f;
 constexpr float kMinSkin = 1e-3f;
+constexpr float kVerticalCos = 0.99999f;
 
 bool SameFamily(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
@@ -148,7 +150,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
         Collider* collider = ProxyOf(other)->ColliderAt(probeFirst ? index1 : index0);
         Vec3 out = FromBullet(probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
-        found.push_back({out, -cp.getDistance(), collider});
+        Vec3 point = FromBullet(probeFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        found.push_back({out, -cp.getDistance(), point, collider});
         return 0;
     }
 
@@ -159,28 +162,42 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     std::vector<MoverQueries::Penetration> found;
 };
 
+// Straight down (or up) only the capsule's lower (or upper) cap can meet anything, so
+// vertical sweeps and tests below use that sphere alone: Bullet has cheaper pair tests
+// for spheres.
 class BulletMoverQueries final : public MoverQueries {
 public:
-    BulletMoverQueries(btCollisionWorld& w, btConvexShape& s, const SceneObject& self)
-        : world(w), shape(s), owner(self) {}
+    BulletMoverQueries(btCollisionWorld& w, btCapsuleShape& s, const SceneObject& self, std::optional<Vec3> clear)
+        : world(w), capsule(s), cap(s.getRadius()), capOffset(s.getHalfHeight()), owner(self), clearAt(clear) {}
 
     std::optional<Hit> Sweep(Vec3 from, Vec3 to) override {
         btVector3 a = ToBullet(from), b = ToBullet(to);
-        SweepCallback found(owner, (b - a).normalized());
-        world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a),
+        btVector3 direction = (b - a).normalized();
+        btConvexShape* shape = &capsule;
+        if (std::abs(direction.y()) > kVerticalCos) {
+            btVector3 shift(0, direction.y() < 0 ? -capOffset : capOffset, 0);
+            a += shift;
+            b += shift;
+            shape = &cap;
+        }
+        SweepCallback found(owner, direction);
+        world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
                               btTransform(btQuaternion::getIdentity(), b), found, 0);
         if (!found.object) return std::nullopt;
         return Hit{found.m_closestHitFraction * Distance(from, to), FromBullet(found.point), FromBullet(found.normal),
                    ProxyOf(found.object)->ColliderAt(found.childIndex)};
     }
 
-    std::vector<Penetration> Penetrations(Vec3 at) override {
+    std::vector<Penetration> Penetrations(Vec3 at, bool belowOnly) override {
+        if (clearAt && *clearAt == at) return {};
         btCollisionObject probe;
-        probe.setCollisionShape(&shape);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(at)));
+        probe.setCollisionShape(belowOnly ? static_cast<btCollisionShape*>(&cap) : &capsule);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(at - kUp * (belowOnly ? capOffset : 0))));
         OverlapCallback found(probe, QueryTriggers::Ignore, &owner, false);
         world.contactTest(&probe, found);
-        std::erase_if(found.found, [](const Penetration& p) { return p.depth <= kMinPenetration; });
+        std::erase_if(found.found, [&](const Penetration& p) {
+            return p.depth <= kMinPenetration || (belowOnly && glm::dot(p.normal, kUp) <= 0);
+        });
         return std::move(found.found);
     }
 
@@ -195,8 +212,25 @@ public:
 
 private:
     btCollisionWorld& world;
-    btConvexShape& shape;
+    btCapsuleShape& capsule;
+    btSphereShape cap;
+    float capOffset;  // from the capsule's centre to its caps' centres
     const SceneObject& owner;
+    std::optional<Vec3> clearAt;  // known to overlap nothing
+};
+
+// Finds whether a solid near a box was built or moved after a given placement count.
+struct RecentPlacement final : btBroadphaseAabbCallback {
+    RecentPlacement(const SceneObject& s, uint64_t since) : self(s), after(since) {}
+    bool process(const btBroadphaseProxy* p) override {
+        const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        if (!proxy || proxy->trigger || SameFamily(*proxy->object, self)) return true;
+        found = proxy->kind == ProxyKind::Dynamic || proxy->placedAt > after;
+        return !found;
+    }
+    const SceneObject& self;
+    uint64_t after;
+    bool found = false;
 };
 
 // The velocity a contact reports: dynamic bodies as they came in, before the solver.
@@ -299,6 +333,23 @@ void PhysicsWorldImpl::Leave(Component& component) {
 
 // ------------------------------------------------------------------------------ building
 
+template <class Index>
+void PhysicsWorldImpl::AddTriangles(btTriangleMesh& mesh, const std::vector<Vec3>& vertices,
+                                    const std::vector<Index>& indices, Vec3 scale, const Collider& collider) {
+    size_t skipped = 0;
+    auto valid = [&](Index v) { return v >= 0 && static_cast<size_t>(v) < vertices.size(); };
+    auto at = [&](Index v) { return ToBullet(vertices[static_cast<size_t>(v)] * scale); };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Index a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (valid(a) && valid(b) && valid(c)) mesh.addTriangle(at(a), at(b), at(c), true);
+        else ++skipped;
+    }
+    if (skipped > 0 || indices.size() % 3 != 0)
+        runtime.log.Write("MeshCollider on '" + collider.Object().name + "': " + std::to_string(skipped) +
+                          " triangles name missing vertices and " + std::to_string(indices.size() % 3) +
+                          " indices are left over; they are skipped");
+}
+
 std::unique_ptr<btCollisionShape> PhysicsWorldImpl::MakeShape(Collider& collider, Vec3 scale, Proxy& proxy) {
     ColliderShape shape = collider.Shape();
     auto axisScale = [&](int axis) { return scale[std::clamp(axis, 0, 2)]; };
@@ -320,23 +371,12 @@ std::unique_ptr<btCollisionShape> PhysicsWorldImpl::MakeShape(Collider& collider
     }
     case ColliderShape::Kind::Mesh: {
         auto mesh = std::make_unique<btTriangleMesh>();
-        const auto& vertices = *shape.vertices;
-        const auto& triangles = *shape.triangles;
-        int skipped = 0;
-        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-            auto valid = [&](int v) { return v >= 0 && static_cast<size_t>(v) < vertices.size(); };
-            if (!valid(a) || !valid(b) || !valid(c)) {
-                ++skipped;
-                continue;
-            }
-            auto at = [&](int v) { return ToBullet(vertices[static_cast<size_t>(v)] * scale); };
-            mesh->addTriangle(at(a), at(b), at(c), true);
+        if (shape.model) {
+            for (const Model::Part& part : shape.model->parts)
+                AddTriangles(*mesh, part.mesh.positions, part.mesh.indices, scale, collider);
+        } else {
+            AddTriangles(*mesh, *shape.vertices, *shape.triangles, scale, collider);
         }
-        if (skipped > 0 || triangles.size() % 3 != 0)
-            runtime.log.Write("MeshCollider on '" + collider.Object().name + "': " + std::to_string(skipped) +
-                              " triangles name missing vertices and " + std::to_string(triangles.size() % 3) +
-                              " indices are left over; they are skipped");
         if (mesh->getNumTriangles() == 0) return nullptr;
         auto made = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
         proxy.meshes.push_back(std::move(mesh));
@@ -384,6 +424,7 @@ std::unique_ptr<Proxy> PhysicsWorldImpl::MakeProxy(ProxyKind kind, ObjectRecord&
 void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose) {
     btCollisionShape* shape = proxy.shapes.back().get();
     btTransform placement = Placement(proxy, pose);
+    proxy.placedAt = ++placements;
     auto [group, mask] = GroupAndMask(proxy.kind);
     int response = proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     switch (proxy.kind) {
@@ -453,6 +494,7 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
 void PhysicsWorldImpl::Rebuild(ObjectRecord& record, const Pose& pose) {
     Dispose(record);
     record.dirty = false;
+    record.moverEnd.reset();
     record.pose = pose;
     record.builtColliders.clear();
     for (Collider* c : record.colliders) record.builtColliders.push_back({c->Shape(), c->isTrigger, c->center});
@@ -518,6 +560,7 @@ void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
     for (auto& proxy : record.proxies) {
         btTransform placement = Placement(*proxy, pose);
         btCollisionObject& body = *proxy->body;
+        proxy->placedAt = ++placements;
         switch (proxy->kind) {
         case ProxyKind::Kinematic:
             // Bullet derives the push velocity from the last step's placement.
@@ -676,6 +719,15 @@ void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
     }
 }
 
+bool PhysicsWorldImpl::NothingPlacedNear(const btCollisionShape& shape, Vec3 at, const SceneObject& self,
+                                         uint64_t since) const {
+    btVector3 low, high;
+    shape.getAabb(btTransform(btQuaternion::getIdentity(), ToBullet(at)), low, high);
+    RecentPlacement recent(self, since);
+    broadphase->aabbTest(low, high, recent);
+    return !recent.found;
+}
+
 void PhysicsWorldImpl::NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal) {
     bool moverFirst = mover.serial < other.serial;
     ContactKey key = moverFirst ? ContactKey{mover.serial, other.serial} : ContactKey{other.serial, mover.serial};
@@ -774,17 +826,26 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     settings.slopeLimit = mover.slopeLimit;
     settings.wasGrounded = mover.isGrounded;
     Vec3 start = FromBullet(Placement(*proxy, pose).getOrigin());
-    BulletMoverQueries queries(*world, capsule, mover.Object());
+    // Where the last move left it, with nothing solid placed nearby since, it overlaps nothing.
+    std::optional<Vec3> clear;
+    if (record->moverEnd == start && NothingPlacedNear(capsule, start, mover.Object(), record->moverClearAt))
+        clear = start;
+    BulletMoverQueries queries(*world, capsule, mover.Object(), clear);
     MoverResult result = MoveCapsule(queries, settings, start, displacement);
 
     Vec3 moved = result.position - start;
     Transform& transform = mover.GetTransform();
     transform.SetPosition(pose.position + moved);
-    record->pose.position = WorldPose(transform).position;
-    btTransform placed(btQuaternion::getIdentity(), ToBullet(result.position));
+    // Placed from what the transform now holds, so the next move starts exactly here.
+    Pose after = WorldPose(transform);
+    record->pose.position = after.position;
+    btTransform placed = Placement(*proxy, after);
     proxy->body->setWorldTransform(placed);
     proxy->body->setInterpolationWorldTransform(placed);
     world->updateSingleAabb(proxy->body.get());
+    proxy->placedAt = ++placements;
+    record->moverEnd = FromBullet(placed.getOrigin());
+    record->moverClearAt = placements;
 
     float dt = runtime.Time().deltaTime;
     mover.velocity = dt > 0 ? moved / dt : Vec3(0);
@@ -798,16 +859,17 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
         touched.emplace_back(hit.collider);
     }
 
-    int flags = result.flags;
+    if (result.hits.empty()) return result.flags;
+    std::vector<Link<Component>> listeners = BehavioursOf(mover.Object());
     for (size_t i = 0; i < result.hits.size(); ++i) {
-        for (const Link<Component>& link : BehavioursOf(mover.Object())) {
+        for (const Link<Component>& link : listeners) {
             auto* behaviour = static_cast<Behaviour*>(link.Get());
             if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
             if (!touched[i]) break;
             behaviour->OnMoverHit(result.hits[i]);
         }
     }
-    return flags;
+    return result.flags;
 }
 
 // ------------------------------------------------------------------------------ facade

@@ -53,6 +53,7 @@ struct Proxy {
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     std::unique_ptr<btCollisionObject> body;
     Vec3 velocityBeforeStep{0};  // dynamic bodies: what a contact that starts in this step reports
+    uint64_t placedAt = 0;       // when it was last built or moved, counted in placements
 
     Collider* ColliderAt(int childIndex) const {
         if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
@@ -97,6 +98,10 @@ struct ObjectRecord {
     Vec3 angularVelocity{0};
     bool useGravity = true;
     Proxy* dynamicProxy = nullptr;
+    // A mover's last end, and the placement count then: nothing placed since near it
+    // means it cannot have been pushed into.
+    std::optional<Vec3> moverEnd;
+    uint64_t moverClearAt = 0;
 };
 
 struct ContactKey {
@@ -155,8 +160,12 @@ private:
     std::unique_ptr<Proxy> MakeProxy(ProxyKind kind, ObjectRecord& record, std::vector<Collider*> colliders,
                                      const Pose& pose);
     std::unique_ptr<btCollisionShape> MakeShape(Collider& collider, Vec3 scale, Proxy& proxy);
+    template <class Index>
+    void AddTriangles(btTriangleMesh& mesh, const std::vector<Vec3>& vertices, const std::vector<Index>& indices,
+                      Vec3 scale, const Collider& collider);
     void AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose);
     void NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal);
+    bool NothingPlacedNear(const btCollisionShape& shape, Vec3 at, const SceneObject& self, uint64_t since) const;
 
     Runtime& runtime;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -170,6 +179,7 @@ private:
     std::unordered_map<const SceneObject*, size_t> recordIndex;
     std::vector<SceneObject*> dirtyObjects;
     uint64_t nextSerial = 1;
+    uint64_t placements = 0;
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
     std::unordered_set<ContactKey, ContactKeyHash> touching;  // contacts after the last step

@@ -57,12 +57,12 @@ void PushVertex(UiGeometry& out, const UiQuad& q, const AtlasSlot& slot, float p
     v.x = q.position.x + n.x * q.size.x;
     v.y = q.position.y + (1 - n.y) * q.size.y;
     if (q.angle != 0) {
-        // Counter-clockwise as seen, about the centre, in window pixels (y down).
-        const float a = glm::radians(q.angle), c = std::cos(a), s = std::sin(a);
-        const float cx = q.position.x + q.size.x * 0.5f, cy = q.position.y + q.size.y * 0.5f;
-        const float dx = v.x - cx, dy = v.y - cy;
-        v.x = cx + dx * c + dy * s;
-        v.y = cy - dx * s + dy * c;
+        // Turned about the centre, counter-clockwise as seen, with y pointing down.
+        Vec2 c = q.position + q.size * 0.5f;
+        float r = glm::radians(q.angle);
+        float dx = v.x - c.x, dy = v.y - c.y;
+        v.x = c.x + dx * std::cos(r) + dy * std::sin(r);
+        v.y = c.y - dx * std::sin(r) + dy * std::cos(r);
     }
     // uv (0, 0) is the picture's top-left corner.
     float u = q.uvMin.x + n.x * (q.uvMax.x - q.uvMin.x);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,49 @@ TEST(CharacterController, StartingInsideABoxEndsOutsideIt) {
         world.Step();
         hero.mover->Move({0, -0.01f, 0});
         EXPECT_FALSE(Embedded(world, hero)) << offset.x;
+    }
+}
+
+TEST(CharacterController, ABoxMovedOntoAMoverAtRestPushesItOut) {
+    TestWorld world;
+    AddFloor(world);
+    SceneObject& box = AddBox(world, {5, 1, 0}, {1, 2, 1});
+    Hero hero = AddHero(world, {0, 0.1f, 0});
+    world.Step();
+    for (int i = 0; i < 5; ++i) {
+        hero.mover->Move({0, -0.3f, 0});
+        world.Step();
+    }
+    box.transform.localPosition = {0.6f, 1, 0};
+    world.Step();
+    ASSERT_TRUE(Embedded(world, hero));
+    hero.mover->Move({0, -0.3f, 0});
+    EXPECT_FALSE(Embedded(world, hero));
+    EXPECT_LT(hero.Position().x, 0.6f - 0.5f - 0.5f + 1e-3f);
+}
+
+TEST(CharacterController, NeverEndsAMoveInsideRandomClutter) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> u(-1, 1);
+        TestWorld world;
+        AddFloor(world);
+        for (int i = 0; i < 40; ++i)
+            AddBox(world, {u(rng) * 8, u(rng) * 0.5f, u(rng) * 8},
+                   {1.6f + u(rng) * 1.4f, 1.1f + u(rng), 1.6f + u(rng) * 1.4f}, {u(rng) * 40, u(rng) * 180, u(rng) * 40});
+        Hero hero = AddHero(world, {0, 4, 0});
+        world.Step();
+        Vec3 velocity(0);
+        float rise = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (i % 25 == 0) velocity = Vec3(u(rng), 0, u(rng)) * (i % 100 == 0 ? 40.0f : 5.0f);
+            rise = hero.mover->isGrounded ? (i % 37 == 0 ? 6.0f : 0.0f) : std::max(rise - 0.4f, -20.0f);
+            Vec3 step = velocity * 0.02f + Vec3(0, rise * 0.02f, 0);
+            if (hero.mover->isGrounded && rise <= 0) step.y -= std::max(0.3f, Length(Vec3(step.x, 0, step.z)));
+            hero.mover->Move(step);
+            ASSERT_FALSE(Embedded(world, hero)) << "move " << i;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/model.h"
 #include "support/test_world.h"
 
 namespace tq {
@@ -193,6 +194,33 @@ TEST_F(PhysicsTest, RaycastLinecastAndOverlapFindTheRightObjects) {
     // Deactivated colliders are out of the world.
     near.SetActive(false);
     EXPECT_EQ(physics.Raycast({0, 0, 0}, {1, 0, 0}, 100, QueryTriggers::Ignore)->object->name, "far");
+}
+
+TEST_F(PhysicsTest, MeshCollidersComeFromListsOrAModel) {
+    world.Load(R"({ "objects": [
+        { "id": "ramp", "position": [0, 1, 0], "scale": [2, 1, 2],
+          "components": [ { "class": "MeshCollider", "vertices": [[-1, 0, -1], [1, 0, -1], [-1, 0, 1], [1, 1, 1]],
+                            "triangles": [0, 2, 1, 1, 2, 3, 0, 9, 1, 4] } ] } ] })");
+    auto model = std::make_shared<Model>();
+    model->parts.push_back({});
+    model->parts[0].mesh.positions = {{5, 0, -1}, {7, 0, -1}, {5, 0, 1}};
+    model->parts[0].mesh.indices = {0, 2, 1};
+    SceneObject& floor = world.Create("floor");
+    floor.AddComponent<MeshCollider>()->model = model;
+    world.Step();
+    EXPECT_NE(world.LogText().find("MeshCollider on 'ramp': 1 triangles name missing vertices and 1 indices"),
+              std::string::npos)
+        << world.LogText();
+    PhysicsWorld& physics = world.runtime.Physics();
+    auto hit = physics.Raycast({-1, 5, -1}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name, "ramp");
+    EXPECT_NEAR(hit->point.y, 1, 1e-4f) << "placed by the transform";
+    EXPECT_NEAR(physics.Raycast({1.5f, 5, 1.5f}, {0, -1, 0})->point.y, 1.75f, 1e-3f) << "scaled: the far corner is at x = 2";
+    hit = physics.Raycast({5.5f, 5, -0.5f}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &floor);
+    EXPECT_NEAR(hit->normal.y, 1, 1e-4f);
 }
 
 TEST_F(PhysicsTest, RigidBodySettings) {

@@ -118,30 +118,24 @@ TEST(UiGeometry, VerticesPlaceThePictureAndItsColour) {
     EXPECT_FLOAT_EQ(maxU, static_cast<float>(slot.x) + 8);
 }
 
-TEST(UiGeometry, TurnedQuadsTurnCounterClockwiseAboutTheirCentre) {
+TEST(UiGeometry, ATurnedQuadTurnsAboutItsCentreCounterClockwiseAsSeen) {
     UiAtlas atlas(256);
     UiGeometry geometry;
     UiQuad q;
-    q.position = {100, 50};  // centre (120, 60) in window pixels, y down
+    q.position = {100, 50};
     q.size = {40, 20};
     q.angle = 90;
+    q.image = std::make_shared<ImageData>(ImageData{16, 8, std::vector<uint8_t>(16 * 8 * 4, 255)});
     BuildUiGeometry(UiDrawList{{q}}, atlas, geometry);
     ASSERT_EQ(geometry.vertices.size(), 6u);
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    // Upright now: 20 wide and 40 tall about the centre (120, 60); the right edge is on top.
     for (const UiVertex& v : geometry.vertices) {
-        minX = std::min(minX, v.x);
-        maxX = std::max(maxX, v.x);
-        minY = std::min(minY, v.y);
-        maxY = std::max(maxY, v.y);
+        EXPECT_NEAR(std::abs(v.x - 120), 10, 1e-3f);
+        EXPECT_NEAR(std::abs(v.y - 60), 20, 1e-3f);
     }
-    // A quarter turn stands the wide quad upright around the same centre.
-    EXPECT_NEAR(minX, 110, 1e-3);
-    EXPECT_NEAR(maxX, 130, 1e-3);
-    EXPECT_NEAR(minY, 40, 1e-3);
-    EXPECT_NEAR(maxY, 80, 1e-3);
-    // Its first corner, the bottom-left as drawn unturned, goes to the bottom-right: counter-clockwise on screen.
-    EXPECT_NEAR(geometry.vertices[0].x, 130, 1e-3);
-    EXPECT_NEAR(geometry.vertices[0].y, 80, 1e-3);
+    float rightU = 0;
+    for (const UiVertex& v : geometry.vertices) rightU = std::max(rightU, v.u);
+    for (const UiVertex& v : geometry.vertices) EXPECT_EQ(v.y < 60, v.u == rightU);
 }
 
 } // namespace
