@@ -18,7 +18,6 @@ class EventSetting;
 class EventActivator final : public Behaviour {
     TQ_CLASS(EventActivator, Behaviour)
 public:
-
     enum class StartConditions : int32_t { KeyTrigger = 0, Collide = 1, TriggerEnter = 2, AutoStart = 3, None = 4 };
     friend std::span<const EnumName> EnumNames(StartConditions);
 

@@ -2,8 +2,8 @@
 // sliding UI images, and the camera shake.
 
 #include "events/event_setting.h"
-#include "events/get_or_add.h"
 #include "events/fade_image.h"
+#include "events/get_or_add.h"
 #include "events/move_image.h"
 #include "events/shake_screen.h"
 #include "platform/core/runtime.h"

@@ -154,21 +154,26 @@ void EventSetting::HandOnOrWait(MovingLookingEvent& driver) {
     driver.stopSending = false;
 }
 
+MovingLookingEvent& EventSetting::StartDriver(SceneObject& mover) {
+    auto& driver = GetOrAdd<MovingLookingEvent>(mover);
+    driver.moveSpeed = floatVar;
+    driver.useCharacterController = boolVar;
+    driver.reachDistance = floatVar2;
+    driver.sendMsgWhenReact = msgString;
+    driver.stopWhenReach = stopMoving;
+    driver.onMoving = true;
+    return driver;
+}
+
 void EventSetting::RunMoveObject() {
     SceneObject* t = SetTarget();
     if (!t) {
         NextEvent();
         return;
     }
-    auto& driver = GetOrAdd<MovingLookingEvent>(*t);
+    MovingLookingEvent& driver = StartDriver(*t);
     driver.destinationObject.Reset();
-    driver.moveSpeed = floatVar;
     driver.destinationPosition = vector3Var;
-    driver.useCharacterController = boolVar;
-    driver.reachDistance = floatVar2;
-    driver.sendMsgWhenReact = msgString;
-    driver.stopWhenReach = stopMoving;
-    driver.onMoving = true;
     HandOnOrWait(driver);
 }
 
@@ -180,14 +185,9 @@ void EventSetting::RunMoveObjectTowards() {
         NextEvent();
         return;
     }
-    auto& driver = GetOrAdd<MovingLookingEvent>(*t);
+    MovingLookingEvent& driver = StartDriver(*t);
+    // The driver copies the destination object's position every frame.
     driver.destinationObject = target2;
-    driver.moveSpeed = floatVar;
-    driver.useCharacterController = boolVar;
-    driver.reachDistance = floatVar2;
-    driver.sendMsgWhenReact = msgString;
-    driver.stopWhenReach = stopMoving;
-    driver.onMoving = true;
     if (boolVar2) {
         driver.lookAtObject = target2;
         driver.lockYAngle = boolVar3;

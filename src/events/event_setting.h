@@ -62,7 +62,14 @@ std::string_view KindName(ParametersType type);
 enum class IntValueSet : int32_t { Equal = 0, Plus = 1, Minus = 2, Multiply = 3, Divide = 4 };
 std::span<const EnumName> EnumNames(IntValueSet);
 
-enum class ConditionChecker : int32_t { GreaterOrEqual = 0, Greater = 1, Equal = 2, LessOrEqual = 3, Less = 4, NotEqual = 5 };
+enum class ConditionChecker : int32_t {
+    GreaterOrEqual = 0,
+    Greater = 1,
+    Equal = 2,
+    LessOrEqual = 3,
+    Less = 4,
+    NotEqual = 5
+};
 std::span<const EnumName> EnumNames(ConditionChecker);
 
 enum class CondiCheckForm : int32_t { Variable = 0, Boolean = 1 };
@@ -76,7 +83,6 @@ bool CompareCondition(ConditionChecker condi, int32_t left, int32_t right);
 class EventSetting final : public Behaviour {
     TQ_CLASS(EventSetting, Behaviour)
 public:
-
     static constexpr int kGlobalCount = 999;
 
     static inline Link<SceneObject> mainPlayer;
@@ -163,6 +169,9 @@ private:
     void RunStopMovingAndLooking();
     void RunFadeImage();
     void RunMoveImage();
+    // The driver on `mover` (added if missing) with this step's speed, reach, arrival
+    // message and stop switch, moving.
+    MovingLookingEvent& StartDriver(SceneObject& mover);
     // A movement step with sendBack waits for the driver's arrival; otherwise hands on.
     void HandOnOrWait(MovingLookingEvent& driver);
 

@@ -34,7 +34,10 @@ void FadeImage::Update() {
     // A duration of zero or less means at once rather than dividing by it.
     if (t < 1) t = lerpSpeed > 0 ? t + Time().deltaTime / lerpSpeed : 1;
     float dr = c.r - endColor.r, dg = c.g - endColor.g, db = c.b - endColor.b, da = c.a - endColor.a;
-    if (dr * dr + dg * dg + db * db + da * da < kZeroSquaredLength) fading = false;
+    if (dr * dr + dg * dg + db * db + da * da < kZeroSquaredLength) {
+        c = endColor;
+        fading = false;
+    }
 }
 
 } // namespace tq

@@ -115,7 +115,8 @@ void MovingLookingEvent::WatchProgress() {
     std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f)", static_cast<double>(destinationPosition.x),
                   static_cast<double>(destinationPosition.y), static_cast<double>(destinationPosition.z));
     LogLine("MovingLookingEvent on '" + Object().name + "' has come no closer to " + where + " for " +
-            std::to_string(static_cast<int>(kGiveUpSeconds)) + " seconds; the waiting chain goes on without the arrival");
+            std::to_string(static_cast<int>(kGiveUpSeconds)) +
+            " seconds; the waiting chain goes on without the arrival");
     watching = false;
     stopSending = true;
     source->NextEvent();

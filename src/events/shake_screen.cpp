@@ -29,8 +29,8 @@ Routine ShakeScreen::Shaking(float val, float dur) {
 
 void ShakeScreen::Settle() {
     Transform& own = GetTransform();
-    if (lastOffset != 0 && own.Position() == leftAt) own.SetPosition(leftAt - Vec3(0, lastOffset, 0));
-    lastOffset = 0;
+    if (offsetApplied && own.Position() == leftAt) own.SetPosition(restAt);
+    offsetApplied = false;
 }
 
 void ShakeScreen::LateUpdate() {
@@ -42,12 +42,15 @@ void ShakeScreen::LateUpdate() {
         Settle();
         return;
     }
+    // Each offset replaces the last one, so a camera that nothing else places does not
+    // drift away by their sum.
     Settle();
     shakeValue = Random().Range(-shakingv, shakingv) * 0.2f;
     Transform& own = GetTransform();
-    own.SetPosition(own.Position() + Vec3(0, shakeValue, 0));
+    restAt = own.Position();
+    own.SetPosition(restAt + Vec3(0, shakeValue, 0));
     leftAt = own.Position();
-    lastOffset = shakeValue;
+    offsetApplied = true;
 }
 
 } // namespace tq

@@ -25,8 +25,10 @@ private:
 
     float shakingv = 0.3f;
     double shakeEnds = 0;
+    // Where the camera stood before the last offset, and where the offset left it.
+    Vec3 restAt{0};
     Vec3 leftAt{0};
-    float lastOffset = 0;
+    bool offsetApplied = false;
 };
 
 } // namespace tq

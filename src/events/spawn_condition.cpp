@@ -35,7 +35,8 @@ void PassAction(Behaviour& self, ObjectOrTemplate& targetObject, EvAction eventA
     case EvAction::Spawn: {
         Transform& own = self.GetTransform();
         if (targetObject.prefab) {
-            if (SceneObject* made = world.Instantiate(*targetObject.prefab, own.Position(), own.Rotation())) message(*made);
+            if (SceneObject* made = world.Instantiate(*targetObject.prefab, own.Position(), own.Rotation()))
+                message(*made);
         } else if (object && !reportedSceneObject) {
             reportedSceneObject = true;
             self.LogLine(std::string(self.Class().name) + " on '" + self.Object().name + "': '" + object->name +

@@ -37,7 +37,14 @@ class SpawnCondition final : public Behaviour {
     TQ_CLASS(SpawnCondition, Behaviour)
 public:
     using EvAction = tq::EvAction;
-    enum class ConditionsChecker : int32_t { GreaterOrEqual = 0, Greater = 1, Equal = 2, LessOrEqual = 3, Less = 4, NotEqual = 5 };
+    enum class ConditionsChecker : int32_t {
+        GreaterOrEqual = 0,
+        Greater = 1,
+        Equal = 2,
+        LessOrEqual = 3,
+        Less = 4,
+        NotEqual = 5
+    };
     friend std::span<const EnumName> EnumNames(ConditionsChecker);
 
     int32_t varId = 1;

@@ -49,7 +49,7 @@ protected:
     Rgb Centre() { return Frame(harness.width / 2, harness.height / 2); }
 
     WindowHarness harness;
-    Runtime runtime{RuntimeConfig{TQ_CONTENT_DIR, RuntimeConfig{}.seed, {}}};
+    Runtime runtime{RuntimeConfig{TQ_CONTENT_DIR}};
     Camera* camera = nullptr;
     RenderSettings* settings = nullptr;
 };
