@@ -17,6 +17,7 @@
 #include "results/data_score_show.h"
 #include "results/score_records.h"
 #include "results/score_service.h"
+#include "platform/ui/ui_test_support.h"
 #include "support/test_world.h"
 
 #ifdef TQ_HAVE_SCORE_SERVICE
@@ -36,13 +37,7 @@ struct Child {
         SceneObject* o = world.Find(name);
         return o && o->ActiveInHierarchy() ? o : nullptr;
     }
-    Vec2 Middle(const std::string& name) {
-        SceneObject* o = world.Find(name);
-        EXPECT_NE(o, nullptr) << name;
-        if (!o) return {0, 0};
-        auto corners = o->GetComponent<RectLayout>()->ScreenCorners();
-        return (corners[0] + corners[2]) * 0.5f;
-    }
+    Vec2 Middle(const std::string& name) { return uitest::MiddleOf(world, name); }
     std::string Text(const std::string& name) {
         SceneObject* o = world.Find(name);
         return o && o->GetComponent<TextLabel>() ? o->GetComponent<TextLabel>()->text : "<none>";

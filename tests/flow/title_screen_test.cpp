@@ -74,12 +74,6 @@ constexpr const char* kTitleScene = R"({ "objects": [
       { "class": "EventSetting", "type": "Wait", "floatVar": 1 } ] }
 ] })";
 
-// Screen point (y up) of the middle of an object's rectangle.
-Vec2 Middle(TestWorld& world, const char* id) {
-    auto corners = world.Find(id)->GetComponent<RectLayout>()->ScreenCorners();
-    return (corners[0] + corners[2]) * 0.5f;
-}
-
 struct Title {
     TestWorld world;
     TitleEvent* title = nullptr;
@@ -95,7 +89,7 @@ struct Title {
     bool Shown(const char* id) { return world.Find(id)->ActiveSelf(); }
     int Plays(const char* clip) { return world.runtime.audio.CountPlays(clip); }
     void ToProfilePage() { Tap(world, {640, 650}); }
-    void Press(const char* id) { Tap(world, Middle(world, id)); }
+    void Press(const char* id) { Tap(world, uitest::MiddleOf(world, id)); }
     void Type(const char* field, const std::string& text) {
         Press(field);
         for (int i = 0; i < 4; ++i) {

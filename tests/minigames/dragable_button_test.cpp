@@ -57,11 +57,7 @@ struct Feeding {
         EXPECT_EQ(world.LogText(), "");
         world.Step();
     }
-    // Screen point (y up) of the middle of an object's rectangle.
-    Vec2 Middle(const char* id) {
-        auto corners = world.Find(id)->GetComponent<RectLayout>()->ScreenCorners();
-        return (corners[0] + corners[2]) * 0.5f;
-    }
+    Vec2 Middle(const char* id) { return uitest::MiddleOf(world, id); }
     Vec2 Anchored(const char* id) { return world.Find(id)->GetComponent<RectLayout>()->AnchoredPosition(); }
     int Food(const char* id) { return world.Find(id)->GetComponent<Game1Event>()->food; }
     std::string Reaction() { return world.Find("figure")->GetComponent<Animator>()->CurrentStateName(); }
