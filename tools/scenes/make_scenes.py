@@ -306,7 +306,8 @@ a press fades out and loads the stage. Stages that have no scene yet lead to the
 Pins show played, next and locked stages from global variable 1 (stages finished).""")
     s.obj("music", comps=[sound("sounds/music_title.wav", loop=True, volume=0.5)])
     canvas(s)
-    s.obj("backdrop", "canvas", [stretch(), image(color=[0.49, 0.79, 0.36])])
+    # The meadow of the map's own edges, where the scrolled map leaves the screen uncovered.
+    s.obj("backdrop", "canvas", [stretch(), image(color=[0.53, 0.81, 0.4])])
     map_comp = {"class": "WorldMap", "pathEvent": ["path%d" % k for k in range(8)], "fadeScreenEvent": "leave",
                 "stageName": STAGE_SCENES, "walker": "walker", "character": ["walker.boy", "walker.girl"],
                 "starterPoint": ["point%d" % k for k in range(8)], "goPlayTxt": "prompt",
@@ -342,7 +343,7 @@ Pins show played, next and locked stages from global variable 1 (stages finished
         s.obj(pin + ".locked", pin, [stretch(), image("art/marker_locked.png")], active=False)
         s.obj(pin + ".open", pin, [stretch(), animation("anim/bob.json")], active=False)
         s.obj(pin + ".open.art", pin + ".open", [stretch(), image("art/marker_open.png")], name="art")
-        s.obj(pin + ".tag", pin + ".open", [rect((0, 112), (250, 58)), image("art/panel_name.png")])
+        s.obj(pin + ".tag", pin + ".open", [rect((64, 124), (250, 58)), image("art/panel_name.png")])
         s.obj(pin + ".tag.text", pin + ".tag", [rect((0, 2), (230, 50)),
                                                  label(STAGE_NAMES[k], 28, INK, bold=True, wrap=False)])
 
