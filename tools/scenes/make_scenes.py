@@ -268,7 +268,7 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
     chain(s, "girlToBoy", [disable("girlFigure"), enable("boyFigure"),
                            step("PlayLegacyAnimation", target="boyFigure", animClip="anim/pop_in.json"),
                            disable("girlTick"), enable("boyTick")])
-    chain(s, "leave", [set_variable(PLAYED, 0), fade("fader", [1, 1, 1, 0], [1, 1, 1, 1], 0.6), wait(0.7),
+    chain(s, "leave", [set_variable(PLAYED, 0), fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7),
                        change_scene("WorldMap")])
     s.write(out("scenes", "Title.json"))
 
@@ -552,7 +552,7 @@ def ending_scene():
     s = Scene("""The end of a run: the profile and the total score counting up, the board button that
 sends the result to the score service and shows the top ten (the child's row lit), the
 error panel when that fails, and the way back to the title for a new run.""")
-    s.obj("music", comps=[sound("sounds/fanfare.wav", volume=0.8)], name="Music")
+    s.obj("music", comps=[sound(volume=0.6)], name="Music")
     canvas(s)
     s.obj("background", "canvas", [stretch(), image("art/bg_ending.png")])
     s.obj("heading", "canvas", [rect((0, 296), (700, 96)), image("art/btn_wide_orange.png")])
@@ -623,8 +623,8 @@ error panel when that fails, and the way back to the title for a new run.""")
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
 
     fader(s)
-    chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6)],
-          start="AutoStart")
+    chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(3.4),
+                       music("music", "sounds/music_title.wav")], start="AutoStart")
     chain(s, "closeBoardEv", [disable("networkError"), disable("board")])
     chain(s, "retryEv", [disable("networkError")])
     chain(s, "again", [fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7), change_scene("Title")])
