@@ -306,15 +306,16 @@ a press fades out and loads the stage. Stages that have no scene yet lead to the
 Pins show played, next and locked stages from global variable 1 (stages finished).""")
     s.obj("music", comps=[sound("sounds/music_title.wav", loop=True, volume=0.5)])
     canvas(s)
-    # The meadow of the map's own edges, where the scrolled map leaves the screen uncovered.
-    s.obj("backdrop", "canvas", [stretch(), image(color=[0.53, 0.81, 0.4])])
+    # Where the scrolled map leaves the screen uncovered: a darker meadow, the map's edge
+    # outlined like the art, so the map reads as a board laid on the grass.
+    s.obj("backdrop", "canvas", [stretch(), image(color=[0.4, 0.66, 0.33])])
     map_comp = {"class": "WorldMap", "pathEvent": ["path%d" % k for k in range(8)], "fadeScreenEvent": "leave",
                 "stageName": STAGE_SCENES, "walker": "walker", "character": ["walker.boy", "walker.girl"],
                 "starterPoint": ["point%d" % k for k in range(8)], "goPlayTxt": "prompt",
                 "mobileText": "แตะเพื่อไปเล่นด่านต่อไป", "startGameSound": "sounds/start.wav",
                 "missingStageScene": "Ending"}
-    s.obj("map", "canvas", [rect(tuple(-v for v in map_local(POINTS[0])), (MAP_W, MAP_H)),
-                            sound(), map_comp,
+    s.obj("map", "canvas", [rect(tuple(-v for v in map_local(POINTS[0])), (MAP_W + 20, MAP_H + 20)),
+                            image(color=INK), sound(), map_comp,
                             {"class": "MoveBackgroundbyPlayer", "character": "walker", "background": "map",
                              "movespeed": 140}])
     s.obj("map.picture", "map", [rect((0, 0), (MAP_W, MAP_H)), image("art/map_bg.png")])
