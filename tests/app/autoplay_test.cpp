@@ -21,6 +21,7 @@
 #include "support/test_world.h"
 
 #ifdef TQ_HAVE_SCORE_SERVICE
+#include "http_client.h"
 #include "server_process.h"
 #include "temp_dir.h"
 #endif
@@ -227,13 +228,13 @@ TEST(Autoplay, TheEndingBoardRanksTheRunOnTheRealServiceAndLightsTheChildsExtraR
     test::TempDir folder;
     test::ServerProcess service;
     ASSERT_TRUE(service.Start({"--sqlite", (folder.Path() / "scores.sqlite").string()}));
-    httplib::Client seed = service.Client();
+    test::HttpClient seed = service.Client();
     for (int i = 0; i < 12; ++i) {
-        auto saved = seed.Post("/Services/saveScore",
+        auto saved = seed.Send("POST", "/Services/saveScore",
                                MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง",
-                                          std::to_string(900 - 10 * i)).ToJson(),
-                               "application/json");
-        ASSERT_TRUE(saved && saved->status == 200);
+                                          std::to_string(900 - 10 * i))
+                                   .ToJson());
+        ASSERT_EQ(saved.status, 200);
     }
     ScoreService::baseAddress = "http://127.0.0.1:" + std::to_string(service.Port());
 
