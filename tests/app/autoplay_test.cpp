@@ -227,13 +227,11 @@ TEST(Autoplay, TheEndingBoardRanksTheRunOnTheRealServiceAndLightsTheChildsExtraR
     test::TempDir folder;
     test::ServerProcess service;
     ASSERT_TRUE(service.Start({"--sqlite", (folder.Path() / "scores.sqlite").string()}));
-    httplib::Client seed = service.Client();
+    test::HttpClient seed = service.Client();
     for (int i = 0; i < 12; ++i) {
-        auto saved = seed.Post("/Services/saveScore",
-                               MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง",
-                                          std::to_string(900 - 10 * i)).ToJson(),
-                               "application/json");
-        ASSERT_TRUE(saved && saved->status == 200);
+        const std::string record =
+            MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง", std::to_string(900 - 10 * i)).ToJson();
+        ASSERT_EQ(seed.Send("POST", "/Services/saveScore", record).status, 200);
     }
     ScoreService::baseAddress = "http://127.0.0.1:" + std::to_string(service.Port());
 
