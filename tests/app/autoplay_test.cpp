@@ -21,7 +21,6 @@
 #include "support/test_world.h"
 
 #ifdef TQ_HAVE_SCORE_SERVICE
-#include "http_client.h"
 #include "server_process.h"
 #include "temp_dir.h"
 #endif
@@ -230,11 +229,9 @@ TEST(Autoplay, TheEndingBoardRanksTheRunOnTheRealServiceAndLightsTheChildsExtraR
     ASSERT_TRUE(service.Start({"--sqlite", (folder.Path() / "scores.sqlite").string()}));
     test::HttpClient seed = service.Client();
     for (int i = 0; i < 12; ++i) {
-        auto saved = seed.Send("POST", "/Services/saveScore",
-                               MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง",
-                                          std::to_string(900 - 10 * i))
-                                   .ToJson());
-        ASSERT_EQ(saved.status, 200);
+        const std::string record =
+            MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง", std::to_string(900 - 10 * i)).ToJson();
+        ASSERT_EQ(seed.Send("POST", "/Services/saveScore", record).status, 200);
     }
     ScoreService::baseAddress = "http://127.0.0.1:" + std::to_string(service.Port());
 
