@@ -53,8 +53,8 @@ void RunImmediateChain(benchmark::State& state, int count) {
         benchmark::ClobberMemory();
     }
     if (scene.activator->eventRunning) state.SkipWithError("the chain did not end");
-    state.counters["seconds_per_step"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+    state.counters["seconds_per_step"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ActivateEventChainOf30(benchmark::State& state) { RunImmediateChain(state, kSteps); }

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/runtime.h"
 #include "platform/core/class_builder.h"
+#include "platform/core/runtime.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -27,7 +27,6 @@ constexpr float kStep = 0.02f;
 class Walker final : public Behaviour {
     TQ_CLASS(Walker, Behaviour)
 public:
-
     void FixedUpdate() override {
         Vec3 step = heading * (3.0f * kStep);
         step.y = -std::max(mover->stepOffset, Length(step));
@@ -63,11 +62,13 @@ struct WalkingScene {
             float along = side < 2 ? 1.0f : 0.0f;
             float sign = side % 2 ? 1.0f : -1.0f;
             wall.transform.localPosition = Vec3(sign * kHalfWidth * (1 - along), 1, sign * kHalfWidth * along);
-            wall.AddComponent<BoxCollider>()->size = Vec3(along * 2 * kHalfWidth + 1, 2, (1 - along) * 2 * kHalfWidth + 1);
+            wall.AddComponent<BoxCollider>()->size =
+                Vec3(along * 2 * kHalfWidth + 1, 2, (1 - along) * 2 * kHalfWidth + 1);
         }
         RandomSource random(7);
         auto spot = [&] {
-            return Vec3(random.Range(-kHalfWidth + 2, kHalfWidth - 2), 0, random.Range(-kHalfWidth + 2, kHalfWidth - 2));
+            return Vec3(random.Range(-kHalfWidth + 2, kHalfWidth - 2), 0,
+                        random.Range(-kHalfWidth + 2, kHalfWidth - 2));
         };
         for (int i = 0; i < kBoxes; ++i) {
             SceneObject& crate = runtime.CreateObject("crate");
@@ -167,12 +168,12 @@ BENCHMARK_CAPTURE(BM_DeactivateAndActivateColliders, 10000, 10000)->Unit(benchma
 
 int main(int argc, char** argv) {
     // Growth factors of ten mean the cost per collider does not grow.
-    return tq::bench::RunWithRatios(argc, argv,
-                                    {
-                                        {"BM_PhysicsStepOf100MoversAnd200Crates", "BM_Baseline_BulletStepOfTheSameWorld", 3.0},
-                                        {"BM_StepWithColliders/10000", "BM_StepWithColliders/1000", 0},
-                                        {"BM_BulletStepWithColliders/10000", "BM_BulletStepWithColliders/1000", 0},
-                                        {"BM_DeactivateAndActivateColliders/10000",
-                                         "BM_DeactivateAndActivateColliders/1000", 0},
-                                    });
+    return tq::bench::RunWithRatios(
+        argc, argv,
+        {
+            {"BM_PhysicsStepOf100MoversAnd200Crates", "BM_Baseline_BulletStepOfTheSameWorld", 3.0},
+            {"BM_StepWithColliders/10000", "BM_StepWithColliders/1000", 0},
+            {"BM_BulletStepWithColliders/10000", "BM_BulletStepWithColliders/1000", 0},
+            {"BM_DeactivateAndActivateColliders/10000", "BM_DeactivateAndActivateColliders/1000", 0},
+        });
 }

@@ -12,7 +12,7 @@ namespace tq::bench {
 struct RatioPair {
     std::string measured;
     std::string baseline;
-    double limit;  // the ratio must stay at or under this; 0 reports it only
+    double limit; // the ratio must stay at or under this; 0 reports it only
     double measuredItems = 1;
     double baselineItems = 1;
 };

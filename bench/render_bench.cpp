@@ -57,7 +57,7 @@ void Frame(benchmark::State& state, const tq::UiDrawList& ui) {
     WindowHarness& h = Harness();
     tq::SceneView view;
     view.background = {1, 1, 1, 1};
-    h.renderer.DrawFrame(view, ui, h.width, h.height);  // uploads happen here, once
+    h.renderer.DrawFrame(view, ui, h.width, h.height); // uploads happen here, once
     for (auto _ : state) {
         h.renderer.DrawFrame(view, ui, h.width, h.height);
         glFinish();
@@ -87,5 +87,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Recorded, not judged: the time depends on the driver (llvmpipe under Xvfb).
-    return tq::bench::RunWithRatios(argc, argv, {{"BM_Frame500SpritesAnd100ThaiLabels", "BM_Baseline_ClearOnlyFrame1280x720", 0}});
+    return tq::bench::RunWithRatios(argc, argv,
+                                    {{"BM_Frame500SpritesAnd100ThaiLabels", "BM_Baseline_ClearOnlyFrame1280x720", 0}});
 }

@@ -25,7 +25,7 @@ void Idle::Describe(ClassBuilder<Idle>&) {}
 struct IdleScene {
     IdleScene() : runtime(RuntimeConfig{}) {
         for (int i = 0; i < kBehaviours; ++i) behaviours.push_back(runtime.CreateObject("idle").AddComponent<Idle>());
-        runtime.Step(1.0f / 60.0f);  // runs every Start once
+        runtime.Step(1.0f / 60.0f); // runs every Start once
     }
     Runtime runtime;
     std::vector<Behaviour*> behaviours;

@@ -69,7 +69,8 @@ std::string ParseDevInput(std::string_view script, int windowHeight, ScriptedInp
             }
             out.Touch(at + seconds + 0.05, to, false);
         } else {
-            return "--input: '" + item + "' is not 'T tap X Y', 'T drag X1 Y1 X2 Y2 [S]', 'T type TEXT' or 'T key NAME'";
+            return "--input: '" + item +
+                   "' is not 'T tap X Y', 'T drag X1 Y1 X2 Y2 [S]', 'T type TEXT' or 'T key NAME'";
         }
     }
     return {};

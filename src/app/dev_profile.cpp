@@ -58,10 +58,10 @@ std::string ApplyDevProfile(std::string_view spec) {
             // The stages' result chains count the stages finished in global variable 1;
             // the world map's pins and opening view follow it.
             EventSetting::globalInt[1] = number;
-        }
-        else if (key == "mobile") TitleEvent::isMobile = value == "1" || value == "true";
-        else error = "--profile: unknown or bad item '" + std::string(item) +
-                     "' (keys: name, partner, age, gender, partnertype, stage, mobile)";
+        } else if (key == "mobile") TitleEvent::isMobile = value == "1" || value == "true";
+        else
+            error = "--profile: unknown or bad item '" + std::string(item) +
+                    "' (keys: name, partner, age, gender, partnertype, stage, mobile)";
     });
     return error;
 }

@@ -9,9 +9,9 @@
 #include "app/dev_profile.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "platform/core/class_info.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/ui_system.h"
-#include "platform/core/class_info.h"
 #include "results/score_service.h"
 
 namespace {
@@ -61,10 +61,10 @@ int main(int argc, char** argv) {
         if (arg == "--headless") headless = true;
         else if (arg == "--check") check = true;
         else if (arg == "--classes") {
-            for (const tq::ClassInfo* info : tq::ClassRegistry::Global().All()) std::cout << tq::DescribeClassText(*info);
+            for (const tq::ClassInfo* info : tq::ClassRegistry::Global().All())
+                std::cout << tq::DescribeClassText(*info);
             return 0;
-        }
-        else if (arg == "--scene") options.scene = value();
+        } else if (arg == "--scene") options.scene = value();
         else if (arg == "--input") inputScript = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
         else if (arg == "--generated") options.generatedRoot = std::string(value());
@@ -73,16 +73,14 @@ int main(int argc, char** argv) {
                 std::cerr << "toothquest: " << refused << "\n";
                 return 2;
             }
-        }
-        else if (arg == "--profile" || arg == "--scores") {
+        } else if (arg == "--profile" || arg == "--scores") {
             std::string_view items = value();
             std::string refused = arg == "--profile" ? tq::ApplyDevProfile(items) : tq::ApplyDevScores(items);
             if (!refused.empty()) {
                 std::cerr << "toothquest: " << refused << "\n";
                 return 2;
             }
-        }
-        else if (arg == "--seconds") {
+        } else if (arg == "--seconds") {
             if (!ParseNumber(value(), options.seconds) || options.seconds < 0) {
                 std::cerr << "toothquest: --seconds takes a number of seconds\n";
                 return 2;

@@ -51,7 +51,8 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         return 3;
     }
     GlRenderer renderer;
-    if (std::string error = renderer.Init(window->IsGles(), options.run.contentRoot, report, options.run.generatedRoot); !error.empty()) {
+    if (std::string error = renderer.Init(window->IsGles(), options.run.contentRoot, report, options.run.generatedRoot);
+        !error.empty()) {
         err << "toothquest: cannot draw: " << error << "\n";
         return 3;
     }
@@ -73,7 +74,9 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         SetScreen(runtime, width, height);
     };
     SceneView view;
-    runtime.render = [&] { BuildSceneView(runtime, static_cast<float>(width) / static_cast<float>(std::max(height, 1)), view); };
+    runtime.render = [&] {
+        BuildSceneView(runtime, static_cast<float>(width) / static_cast<float>(std::max(height, 1)), view);
+    };
 
     if (!runtime.LoadSceneNow(options.run.scene)) return 1;
 
@@ -95,8 +98,8 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
         ui.Clear();
         if (options.buildUi) options.buildUi(runtime, ui);
         renderer.DrawFrame(view, ui, width, height);
-        bool done = input.quitRequested || runtime.QuitRequested() || (capture ? frame + 1 >= std::max(frames, 1L)
-                                                    : options.seconds && elapsed >= *options.seconds);
+        bool done = input.quitRequested || runtime.QuitRequested() ||
+                    (capture ? frame + 1 >= std::max(frames, 1L) : options.seconds && elapsed >= *options.seconds);
         if (done && capture) {
             std::string error = SavePng(options.screenshot, width, height, renderer.ReadPixels(width, height));
             if (!error.empty()) {

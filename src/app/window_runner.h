@@ -15,8 +15,8 @@ struct UiDrawList;
 
 struct WindowOptions {
     RunOptions run;
-    std::optional<double> seconds;  // run this long, then exit; unset: until closed
-    std::filesystem::path screenshot;  // write the last frame here as PNG
+    std::optional<double> seconds;    // run this long, then exit; unset: until closed
+    std::filesystem::path screenshot; // write the last frame here as PNG
     int width = 1280;
     int height = 720;
     // Fills the UI draw list each frame; unset draws no UI.

@@ -25,9 +25,11 @@ void EventTrace::Trace() {
                     (EventSetting::globalBoolean[static_cast<size_t>(id)] ? "true" : "false");
     for (int id : variables)
         if (inRange(id))
-            line += "; variable " + std::to_string(id) + " = " + std::to_string(EventSetting::globalInt[static_cast<size_t>(id)]);
+            line += "; variable " + std::to_string(id) + " = " +
+                    std::to_string(EventSetting::globalInt[static_cast<size_t>(id)]);
     char tail[96];
-    std::snprintf(tail, sizeof tail, "; time scale %.2f; clock %.2f s", static_cast<double>(Time().timeScale), Time().time);
+    std::snprintf(tail, sizeof tail, "; time scale %.2f; clock %.2f s", static_cast<double>(Time().timeScale),
+                  Time().time);
     LogLine(line + tail);
 }
 

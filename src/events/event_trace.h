@@ -13,7 +13,6 @@ namespace tq {
 class EventTrace final : public Behaviour {
     TQ_CLASS(EventTrace, Behaviour)
 public:
-
     std::string label;
     std::vector<int> flags;
     std::vector<int> variables;

@@ -6,8 +6,8 @@ namespace tq {
 
 void CutOutUIMask::Describe(ClassBuilder<CutOutUIMask>&) {}
 
-std::shared_ptr<const Material> CutOutUIMask::GetMaterialForRendering(
-    const std::shared_ptr<const Material>& plain) const {
+std::shared_ptr<const Material>
+CutOutUIMask::GetMaterialForRendering(const std::shared_ptr<const Material>& plain) const {
     if (!plain) return plain;
     if (plain != cutFrom) {
         auto copy = std::make_shared<Material>(*plain);

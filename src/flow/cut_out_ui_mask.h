@@ -11,8 +11,8 @@ namespace tq {
 class CutOutUIMask final : public UiImage {
     TQ_CLASS(CutOutUIMask, UiImage)
 public:
-    std::shared_ptr<const Material> GetMaterialForRendering(
-        const std::shared_ptr<const Material>& plain) const override;
+    std::shared_ptr<const Material>
+    GetMaterialForRendering(const std::shared_ptr<const Material>& plain) const override;
 
     // The stencil comparison "not equal".
     static constexpr int32_t kNotEqual = 6;

@@ -24,7 +24,7 @@ public:
     bool mobile = false;
     static inline bool isMobile = false;
     static inline int32_t stage = 0;
-    int32_t page = 0;  // 0 title page, 1 profile page
+    int32_t page = 0; // 0 title page, 1 profile page
     Link<SceneObject> titleTxt;
     std::vector<Link<SceneObject>> pageObj{2};
     static inline std::string age = "5";
@@ -33,12 +33,12 @@ public:
     std::shared_ptr<SoundClip> touchSound;
     std::shared_ptr<SoundClip> selectCharSound;
     std::shared_ptr<SoundClip> startGameSound;
-    static inline int32_t gender = 0;  // 0 boy, 1 girl
+    static inline int32_t gender = 0; // 0 boy, 1 girl
     Link<InputField> playernameInputf;
     Link<InputField> partnernameInputf;
     static inline std::string playername;
     static inline std::string partnername;
-    static inline int32_t PartnerType = 0;  // 0 guardian or parent, 1 teacher, else other
+    static inline int32_t PartnerType = 0; // 0 guardian or parent, 1 teacher, else other
     Link<Dropdown> dropdownselection;
     Link<EventActivator> boyToGirl;
     Link<EventActivator> girlToBoy;

@@ -16,9 +16,7 @@ public:
     static inline int32_t score = kStartScore;
 
     int32_t GetScore() const { return score; }
-    void ResetScore() {
-        score = kStartScore;
-    }
+    void ResetScore() { score = kStartScore; }
 };
 
 } // namespace tq

@@ -13,7 +13,7 @@ class Game6Event final : public Behaviour {
 public:
     // Start values: the class starts with them, and ResetScore here and TitleEvent.ResetScore write them.
     static constexpr bool kStartReady = false;
-    static constexpr int32_t kStartScore = 100;  // starts full and loses points
+    static constexpr int32_t kStartScore = 100; // starts full and loses points
     static inline bool ready = kStartReady;
     static inline int32_t score = kStartScore;
 

@@ -4,8 +4,6 @@
 
 namespace tq {
 
-void Game8Event::Describe(ClassBuilder<Game8Event>& c) {
-    TQ_OPERATION(c, ResetScore);
-}
+void Game8Event::Describe(ClassBuilder<Game8Event>& c) { TQ_OPERATION(c, ResetScore); }
 
 } // namespace tq

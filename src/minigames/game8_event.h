@@ -15,9 +15,7 @@ public:
     static constexpr int32_t kStartPress = 0;
     static inline int32_t press = kStartPress;
 
-    void ResetScore() {
-        press = kStartPress;
-    }
+    void ResetScore() { press = kStartPress; }
 };
 
 } // namespace tq

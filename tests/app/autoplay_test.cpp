@@ -14,10 +14,10 @@
 #include "platform/net/fake_http_server.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_test_support.h"
 #include "results/data_score_show.h"
 #include "results/score_records.h"
 #include "results/score_service.h"
-#include "platform/ui/ui_test_support.h"
 #include "support/test_world.h"
 
 #ifdef TQ_HAVE_SCORE_SERVICE
@@ -240,7 +240,7 @@ TEST(Autoplay, TheEndingBoardRanksTheRunOnTheRealServiceAndLightsTheChildsExtraR
     TitleEvent::partnername = "คุณยาย";
     TitleEvent::PartnerType = 2;
     TitleEvent::gender = 1;
-    Game1Event::score = 70;  // 70 + 200 + 100 + 100 = 470: thirteenth
+    Game1Event::score = 70; // 70 + 200 + 100 + 100 = 470: thirteenth
     ASSERT_TRUE(c.world.runtime.LoadSceneNow("Ending"));
     EXPECT_TRUE(c.WaitUntil([&] { return c.Text("TotalScore") == "470"; }, 6)) << c.Text("TotalScore");
     EXPECT_FALSE(c.Seen("Board"));

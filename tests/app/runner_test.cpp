@@ -30,7 +30,8 @@ TEST(HeadlessRunner, PlaysTheSampleSceneAndPrintsItsLines) {
         from = at;
     }
     // Half speed: one game second took two real ones.
-    EXPECT_NE(out.text.find("[   3.517] counter; flag 7 = true; variable 0 = 3; time scale 1.00"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("[   3.517] counter; flag 7 = true; variable 0 = 3; time scale 1.00"), std::string::npos)
+        << out.text;
 }
 
 TEST(HeadlessRunner, RejectsBadArgumentsAndMissingScenes) {
@@ -58,7 +59,8 @@ TEST(ContentCheck, ShippedContentIsCleanAndBrokenContentFails) {
 
     auto root = std::filesystem::temp_directory_path() / "tq-check-content";
     std::filesystem::create_directories(root / "scenes");
-    std::ofstream(root / "scenes" / "Bad.json") << R"({ "objects": [ { "id": "a", "components": [ { "class": "Nope" } ] } ] })";
+    std::ofstream(root / "scenes" / "Bad.json")
+        << R"({ "objects": [ { "id": "a", "components": [ { "class": "Nope" } ] } ] })";
     Output broken = RunGame("--check --content " + root.string());
     std::filesystem::remove_all(root);
     EXPECT_EQ(broken.status, 1);

@@ -20,14 +20,13 @@ public:
     std::vector<bool> seen;
 };
 
-void FreezeSampler::Describe(ClassBuilder<FreezeSampler>& c) {
-    TQ_OPERATION(c, Sample);
-}
+void FreezeSampler::Describe(ClassBuilder<FreezeSampler>& c) { TQ_OPERATION(c, Sample); }
 
 TEST(EventActivator, AutoStartRaisesTheFreezeBeforeStepZeroAndLowersItAtTheEnd) {
     TestWorld world;
     auto& sampler = *world.Create("sampler").AddComponent<FreezeSampler>();
-    Chain chain = MakeChain(world, "auto", SC::AutoStart, {Send("Sample", &sampler.Object()), WaitFor(0.1f)}, /*freeze=*/true);
+    Chain chain =
+        MakeChain(world, "auto", SC::AutoStart, {Send("Sample", &sampler.Object()), WaitFor(0.1f)}, /*freeze=*/true);
     world.Step();
     EXPECT_EQ(sampler.seen, std::vector<bool>{true});
     EXPECT_FALSE(chain.activator->eventRunning) << "automatic chains do not set eventRunning";
@@ -40,7 +39,8 @@ TEST(EventActivator, AutoStartRaisesTheFreezeBeforeStepZeroAndLowersItAtTheEnd) 
 
 TEST(EventActivator, AChainOfImmediateStepsRunsInsideTheCall) {
     TestWorld world;
-    Chain chain = MakeChain(world, "c", SC::None, {SetFlag(1, true), SetFlag(2, true), SetVariable(3, IntValueSet::Plus, 4)});
+    Chain chain =
+        MakeChain(world, "c", SC::None, {SetFlag(1, true), SetFlag(2, true), SetVariable(3, IntValueSet::Plus, 4)});
     world.Step();
     chain.activator->ActivateEvent();
     EXPECT_TRUE(Flag(1) && Flag(2));
@@ -72,8 +72,9 @@ TEST(EventActivator, ActivateEventIdStartsAtThatStep) {
 
 TEST(EventActivator, ActivateEventIdHasNoGuardSoTwoBranchesCanRun) {
     TestWorld world;
-    Chain chain = MakeChain(world, "c", SC::None,
-                            {WaitFor(0.1f), SetVariable(0, IntValueSet::Plus, 1), WaitFor(0.5f), SetVariable(1, IntValueSet::Plus, 1)});
+    Chain chain = MakeChain(
+        world, "c", SC::None,
+        {WaitFor(0.1f), SetVariable(0, IntValueSet::Plus, 1), WaitFor(0.5f), SetVariable(1, IntValueSet::Plus, 1)});
     world.Step();
     chain.activator->ActivateEvent();
     chain.activator->ActivateEventId(2);
@@ -130,7 +131,8 @@ TEST(EventActivator, KeyTriggerTagsItsObject) {
 
 TEST(EventActivator, AutomaticChainPastStepZeroRefusesActivateEvent) {
     TestWorld world;
-    Chain chain = MakeChain(world, "c", SC::AutoStart, {SetVariable(0, IntValueSet::Plus, 1), WaitFor(1), SetFlag(0, true)});
+    Chain chain =
+        MakeChain(world, "c", SC::AutoStart, {SetVariable(0, IntValueSet::Plus, 1), WaitFor(1), SetFlag(0, true)});
     world.Step();
     EXPECT_EQ(chain.activator->runEvent, 1);
     chain.activator->ActivateEvent();
@@ -205,7 +207,8 @@ TEST(EventActivator, AuthoringErrorsEndTheChainWithOneLine) {
     Chain three = MakeChain(world, "three", SC::None, {SetFlag(0, true), SetFlag(1, true), SetFlag(2, true)}, true);
     world.Step();
     empty.activator->ActivateEvent();
-    EXPECT_EQ(world.LogLines(), std::vector<std::string>{"Event chain on 'empty' has no step 0 (it has 0); the chain ends"});
+    EXPECT_EQ(world.LogLines(),
+              std::vector<std::string>{"Event chain on 'empty' has no step 0 (it has 0); the chain ends"});
     EXPECT_FALSE(empty.activator->eventRunning);
 
     three.activator->ActivateEventId(7);

@@ -183,8 +183,8 @@ TEST(TitleScreen, AgeFieldHoldsTextAndOnlyEmptyOrZeroBecomeOne) {
     Title t;
     t.ToProfilePage();
     InputField* age = t.world.Find("age")->GetComponent<InputField>();
-    for (const Case& c : {Case{"", "1"}, Case{"0", "1"}, Case{"00", "00"}, Case{"5", "5"}, Case{"12", "12"},
-                          Case{"เจ็ด", "เจ็ด"}}) {
+    for (const Case& c :
+         {Case{"", "1"}, Case{"0", "1"}, Case{"00", "00"}, Case{"5", "5"}, Case{"12", "12"}, Case{"เจ็ด", "เจ็ด"}}) {
         SCOPED_TRACE(c.typed);
         t.Type("age", c.typed);
         EXPECT_EQ(age->text, c.kept);

@@ -56,7 +56,8 @@ std::string MapScene(const std::string& missing) {
     for (int k = 0; k < 8; ++k) {
         const Vec2 at = PointPosition(k);
         points += R"({ "id": "p)" + std::to_string(k) + R"(", "parent": "map", "components": [ { "class": "RectLayout",
-            "anchoredPosition": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) + "] } ] },\n";
+            "anchoredPosition": [)" +
+                  std::to_string(at.x) + ", " + std::to_string(at.y) + "] } ] },\n";
         paths += R"({ "id": "path)" + std::to_string(k) + R"(", "components": [
             { "class": "EventActivator", "startCondition": "None" },
             { "class": "EventSetting", "type": "ControlVariable", "intVar": 10, "intVar2": )" +
@@ -147,7 +148,7 @@ TEST(WorldMap, EachVisitWalksFromItsPointAdvancesTheStageAndLoadsThatStage) {
 
 TEST(WorldMap, ThePromptBlinksFromAfterTheWalkUntilThePress) {
     MapVisit v(0);
-    v.world.StepSeconds(1.55);  // the walk ends at about 1.52 s
+    v.world.StepSeconds(1.55); // the walk ends at about 1.52 s
     ASSERT_TRUE(v.map->ready);
     EXPECT_FALSE(v.Shown("prompt"));
     v.world.StepSeconds(0.36);
@@ -211,12 +212,12 @@ TEST(WorldMap, AStageWithoutASceneLeadsToTheStandInSceneOrLeavesTheMapReady) {
 
 TEST(MapScrolling, TheMapMovesOnlyOnceTheMarkerLeavesTheMiddleBox) {
     struct Case {
-        Vec2 offset;  // marker from the screen centre, y up
-        Vec2 moved;   // background movement in steps of movespeed x frame time
+        Vec2 offset; // marker from the screen centre, y up
+        Vec2 moved;  // background movement in steps of movespeed x frame time
     };
     const Case cases[] = {
-        {{-39, 10}, {0, 0}}, {{-41, 10}, {1, -1}}, {{40, -40}, {0, 0}},
-        {{41, -10}, {-1, 1}}, {{0, 50}, {0, -1}}, {{-200, 0}, {1, 0}},
+        {{-39, 10}, {0, 0}},  {{-41, 10}, {1, -1}}, {{40, -40}, {0, 0}},
+        {{41, -10}, {-1, 1}}, {{0, 50}, {0, -1}},   {{-200, 0}, {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y);

@@ -38,7 +38,8 @@ constexpr const char* kMouthScene = R"({ "objects": [
 std::filesystem::path SoundContent() {
     auto root = std::filesystem::temp_directory_path() / "tq-game1-content";
     std::filesystem::create_directories(root / "sounds");
-    for (const char* name : {"right", "wrong", "win"}) std::ofstream(root / "sounds" / (std::string(name) + ".wav")) << "x";
+    for (const char* name : {"right", "wrong", "win"})
+        std::ofstream(root / "sounds" / (std::string(name) + ".wav")) << "x";
     return root;
 }
 
@@ -86,8 +87,8 @@ TEST(Game1, TheLastFoodEndsTheGameByThePassMark) {
         std::vector<int> values;
         bool good;
     };
-    for (const Case& c : {Case{{10, 10, 10, 10, 10}, true}, Case{{10, 10, 10, 10, 9}, false}, Case{{50}, true},
-                          Case{{49}, false}}) {
+    for (const Case& c :
+         {Case{{10, 10, 10, 10, 10}, true}, Case{{10, 10, 10, 10, 9}, false}, Case{{50}, true}, Case{{49}, false}}) {
         ResetProcessState();
         Mouth m(static_cast<int>(c.values.size()));
         for (int v : c.values) {

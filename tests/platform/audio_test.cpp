@@ -21,11 +21,11 @@ TEST(SoundPlayer, PlaysAreRecordedForTests) {
         auto& player = *objects[0]->GetComponent<SoundPlayer>();
         player.Play();
         std::string error;
-        auto pop = std::dynamic_pointer_cast<SoundClip>(
-            world.runtime.Assets().Find("sounds/pop.wav", [] { return std::make_shared<SoundClip>(); }, error));
+        auto pop = std::dynamic_pointer_cast<SoundClip>(world.runtime.Assets().Find(
+            "sounds/pop.wav", [] { return std::make_shared<SoundClip>(); }, error));
         player.PlayOneShot(pop);
         player.Stop();
-        player.Stop();  // already stopped: nothing more
+        player.Stop(); // already stopped: nothing more
 
         ASSERT_EQ(world.Sounds().size(), 3u);
         EXPECT_EQ(world.Sounds()[0].action, SoundAction::Play);

@@ -14,9 +14,9 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
 }
 
 TEST(Math, EulerAnglesFollowTheConventions) {
-    ExpectNear(Rotate(EulerToQuat({0, 90, 0}), kForward), kRight);   // yaw turns forward to the right
-    ExpectNear(Rotate(EulerToQuat({90, 0, 0}), kForward), -kUp);     // pitch looks down
-    ExpectNear(Rotate(EulerToQuat({0, 0, 90}), kRight), kUp);        // roll lifts the right side
+    ExpectNear(Rotate(EulerToQuat({0, 90, 0}), kForward), kRight); // yaw turns forward to the right
+    ExpectNear(Rotate(EulerToQuat({90, 0, 0}), kForward), -kUp);   // pitch looks down
+    ExpectNear(Rotate(EulerToQuat({0, 0, 90}), kRight), kUp);      // roll lifts the right side
     // Z first, then X, then Y.
     Quat composed = AngleAxis(30, kUp) * AngleAxis(20, kRight) * AngleAxis(10, kForward);
     ExpectNear(Rotate(EulerToQuat({20, 30, 10}), {1, 2, 3}), Rotate(composed, {1, 2, 3}));
@@ -39,7 +39,7 @@ TEST(Math, LookRotationSlerpAndTolerances) {
     // Straight up has no unique roll but must still look up.
     ExpectNear(Rotate(LookRotation({0, 5, 0}), kForward), kUp);
     Quat target = EulerToQuat({0, 90, 0});
-    ExpectNear(Rotate(Slerp(IdentityQuat(), target, 7.0f), kForward), kRight) ;
+    ExpectNear(Rotate(Slerp(IdentityQuat(), target, 7.0f), kForward), kRight);
     ExpectNear(Rotate(Slerp(IdentityQuat(), target, -1.0f), kForward), kForward);
 
     EXPECT_TRUE(IsZero({0, 0, 9.99e-6f}));

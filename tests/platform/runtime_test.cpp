@@ -121,9 +121,7 @@ public:
     std::vector<std::string> steps;
 };
 
-void Waiter::Describe(ClassBuilder<Waiter>& c) {
-    TQ_OPERATION(c, Tick);
-}
+void Waiter::Describe(ClassBuilder<Waiter>& c) { TQ_OPERATION(c, Tick); }
 
 TEST(Routines, StartRunsAtOnceUpToTheFirstWait) {
     TestWorld world(TQ_CONTENT_DIR, 0.1f);
@@ -287,7 +285,7 @@ TEST(Find, TheTagIndexFollowsTagsActivityAndDestroysInSceneOrder) {
     SceneObject& b = world.Create("b", "Player");
     SceneObject& c = world.Create("c", "Player");
     EXPECT_EQ(world.runtime.FindWithTag("Player"), &b);
-    a.tag = "Player";  // an earlier object takes the tag: it comes first
+    a.tag = "Player"; // an earlier object takes the tag: it comes first
     EXPECT_EQ(world.runtime.FindWithTag("Player"), &a);
     a.SetActive(false);
     EXPECT_EQ(world.runtime.FindWithTag("Player"), &b);

@@ -86,7 +86,8 @@ TEST_P(SceneLoaderErrors, OneClearLinePerProblem) {
     TestWorld world;
     std::string text = std::string(R"({ "objects": [
         { "id": "good", "components": [ { "class": "TextLabel", "text": "ok" } ] },
-        { "id": "door", "components": [ )") + bad.component + R"( ] } ] })";
+        { "id": "door", "components": [ )") +
+                       bad.component + R"( ] } ] })";
     auto objects = world.Load(text);
     ASSERT_EQ(world.LogLines().size(), 1u) << bad.what << "\n" << world.LogText();
     EXPECT_EQ(world.LogLines()[0], bad.expectedLine) << bad.what;
@@ -103,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "fixture: object 'door': component Teleporter: unknown class 'Teleporter'"},
         BadContent{"link to a missing object", R"({ "class": "EventSetting", "target": "nowhere" })",
                    "fixture: object 'door': component EventSetting: field 'target': no object with id 'nowhere'"},
-        BadContent{"missing link: the object lacks the component",
-                   R"({ "class": "EventSetting", "showText": "door" })",
+        BadContent{"missing link: the object lacks the component", R"({ "class": "EventSetting", "showText": "door" })",
                    "fixture: object 'door': component EventSetting: field 'showText': object 'door' has no TextLabel"},
         BadContent{"link of the wrong kind", R"({ "class": "EventSetting", "lightVar": "good" })",
                    "fixture: object 'door': component EventSetting: field 'lightVar': object 'good' has no Light"},
@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"vector of the wrong size", R"({ "class": "EventSetting", "vector3Var": [1, 2] })",
                    "fixture: object 'door': component EventSetting: field 'vector3Var': expected a list of 3 numbers, "
                    "got a list"},
-        BadContent{"missing template", R"({ "class": "EventSetting", "objectVar": "NoSuchThing" })",
-                   "fixture: object 'door': component EventSetting: field 'objectVar': no template named 'NoSuchThing'"},
+        BadContent{
+            "missing template", R"({ "class": "EventSetting", "objectVar": "NoSuchThing" })",
+            "fixture: object 'door': component EventSetting: field 'objectVar': no template named 'NoSuchThing'"},
         BadContent{"missing asset", R"({ "class": "EventSetting", "audiClip": "sounds/none.wav" })",
                    "fixture: object 'door': component EventSetting: field 'audiClip': no such file 'sounds/none.wav'"},
         BadContent{"asset outside the content folder", R"({ "class": "EventSetting", "audiClip": "/etc/passwd" })",
@@ -143,7 +144,8 @@ TEST(SceneLoader, ObjectLevelProblems) {
     };
     const Case cases[] = {
         {R"({ "objects": [ { "id": "a" }, { "id": "a" } ] })", "fixture: object 'a': id 'a' is used twice"},
-        {R"({ "objects": [ { "id": "a", "parent": "b" } ] })", "fixture: object 'a': field 'parent': no object with id 'b'"},
+        {R"({ "objects": [ { "id": "a", "parent": "b" } ] })",
+         "fixture: object 'a': field 'parent': no object with id 'b'"},
         {R"({ "objects": [ { "id": "a", "parent": "b" }, { "id": "b", "parent": "a" } ] })",
          "fixture: object 'b': field 'parent': would make a loop"},
         {R"({ "objects": [ { "id": "a", "colour": 1 } ] })", "fixture: object 'a': unknown key 'colour'"},
@@ -164,8 +166,13 @@ TEST(SceneLoader, ObjectLevelProblems) {
 
 TEST(SceneLoader, GarbageNeverCrashes) {
     // Bytes and shapes no editor writes.
-    const char* inputs[] = {"", "\xff\xfe", "null", "[]", R"({"objects":[{"components":[null,1,[],{"class":7}]}]})",
-                            R"({"objects":[{"id":"x","components":[{"class":"EventSetting","type":{"a":1},"target":["x"]}]}]})"};
+    const char* inputs[] = {
+        "",
+        "\xff\xfe",
+        "null",
+        "[]",
+        R"({"objects":[{"components":[null,1,[],{"class":7}]}]})",
+        R"({"objects":[{"id":"x","components":[{"class":"EventSetting","type":{"a":1},"target":["x"]}]}]})"};
     for (const char* text : inputs) {
         TestWorld world;
         world.Load(text);
@@ -189,7 +196,7 @@ TEST(SceneLoader, MangledCopiesOfARealSceneNeverCrash) {
         }
         TestWorld world;
         world.Load(text);
-        world.Step(3);  // whatever loaded also runs
+        world.Step(3); // whatever loaded also runs
     }
 }
 
@@ -201,7 +208,8 @@ TEST(Templates, InstantiateClonesAndRemapsInternalLinks) {
             { "class": "EventSetting", "type": "SendMessage", "target": "bulb", "msgString": "Glow" } ] },
         { "id": "bulb", "parent": "lamp", "position": [0, 1, 0], "components": [ { "class": "Light", "intensity": 2 } ] }
     ] })");
-    content.Write("templates/Broken.json", R"({ "objects": [ { "id": "b", "components": [ { "class": "Nope" } ] } ] })");
+    content.Write("templates/Broken.json",
+                  R"({ "objects": [ { "id": "b", "components": [ { "class": "Nope" } ] } ] })");
     TestWorld world(content.root);
     std::string error;
     auto lamp = world.runtime.FindTemplate("Lamp", error);
@@ -223,7 +231,8 @@ TEST(Templates, InstantiateClonesAndRemapsInternalLinks) {
     // A broken template still loads what it can, with one line.
     auto broken = world.runtime.FindTemplate("Broken", error);
     ASSERT_TRUE(broken);
-    EXPECT_EQ(world.LogLines(), std::vector<std::string>{"templates/Broken.json: object 'b': component Nope: unknown class 'Nope'"});
+    EXPECT_EQ(world.LogLines(),
+              std::vector<std::string>{"templates/Broken.json: object 'b': component Nope: unknown class 'Nope'"});
 }
 
 TEST(Templates, ATemplateThatContainsItselfIsRefused) {

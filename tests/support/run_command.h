@@ -8,8 +8,8 @@
 namespace tq {
 
 struct CommandOutput {
-    int status;        // the exit code, -1 when the command did not exit normally
-    std::string text;  // stdout and stderr together
+    int status;       // the exit code, -1 when the command did not exit normally
+    std::string text; // stdout and stderr together
 };
 
 // Runs a shell command line and collects what it printed.

@@ -54,7 +54,9 @@ SceneObject& TestWorld::Create(std::string name, std::string tag) {
     return object;
 }
 
-std::vector<SceneObject*> TestWorld::Load(std::string_view sceneText) { return runtime.LoadObjectsFromText("fixture", sceneText); }
+std::vector<SceneObject*> TestWorld::Load(std::string_view sceneText) {
+    return runtime.LoadObjectsFromText("fixture", sceneText);
+}
 
 SceneObject* TestWorld::Find(std::string_view name) const {
     for (const auto& object : runtime.Objects())

@@ -45,8 +45,9 @@ protected:
 
 TEST_F(DeviceInput, KeysArriveByTheirNamesAndDriveTheNamedButtonsAndAxes) {
     const std::pair<SDL_Keycode, const char*> names[] = {
-        {SDLK_a, "a"}, {SDLK_SPACE, "space"}, {SDLK_RETURN, "return"}, {SDLK_LSHIFT, "left shift"},
-        {SDLK_LEFT, "left"}, {SDLK_ESCAPE, "escape"}, {SDLK_KP_ENTER, "enter"}, {SDLK_F11, "f11"}, {SDLK_KP_5, "[5]"},
+        {SDLK_a, "a"},       {SDLK_SPACE, "space"},   {SDLK_RETURN, "return"},  {SDLK_LSHIFT, "left shift"},
+        {SDLK_LEFT, "left"}, {SDLK_ESCAPE, "escape"}, {SDLK_KP_ENTER, "enter"}, {SDLK_F11, "f11"},
+        {SDLK_KP_5, "[5]"},
     };
     for (auto [code, name] : names) EXPECT_EQ(KeyName(code), name);
     Key(SDLK_RIGHT, true);
@@ -76,7 +77,7 @@ TEST_F(DeviceInput, MouseAndTouchBecomeThePointerFromTheBottomLeftAndATapIsFire1
     EXPECT_EQ(state.PointerPosition(), Vec2(50 * scale, static_cast<float>(height) - 10 * scale));
 
     Finger(SDL_FINGERDOWN, 0.25f, 0.25f);
-    Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 2);  // a second finger does not move the pointer
+    Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 2); // a second finger does not move the pointer
     state.BeginFrame(0.02f);
     EXPECT_EQ(state.PointerPosition(), Vec2(0.25f * static_cast<float>(width), 0.75f * static_cast<float>(height)));
     EXPECT_TRUE(state.GetPrimaryButtonDown());

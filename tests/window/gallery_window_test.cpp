@@ -40,8 +40,8 @@ protected:
 
 TEST_F(GalleryInWindow, TheCutOutShowsThePictureOnlyThroughItsHole) {
     Draw();
-    Rgb hole = harness.At(740, 480);   // the star's middle: the apple below shows
-    Rgb shade = harness.At(660, 400);  // a corner of the dark overlay
+    Rgb hole = harness.At(740, 480);  // the star's middle: the apple below shows
+    Rgb shade = harness.At(660, 400); // a corner of the dark overlay
     EXPECT_GT(hole.r, 150);
     EXPECT_LT(hole.g, 140);
     EXPECT_LT(shade.r, 90);
@@ -61,7 +61,7 @@ TEST_F(GalleryInWindow, TheDropdownListOpensOverThePageAndPicksARow) {
     EXPECT_FALSE(kind->IsExpanded());
     Step();
     Draw();
-    EXPECT_TRUE(Near(harness.At(405, 290), {255, 255, 255}, 10));  // the paragraph panel again
+    EXPECT_TRUE(Near(harness.At(405, 290), {255, 255, 255}, 10)); // the paragraph panel again
 }
 
 TEST_F(GalleryInWindow, AFocusedFieldShowsItsThaiTextAndCaret) {

@@ -30,7 +30,8 @@ std::filesystem::path TempPng(const char* name) {
 
 TEST(GameWindow, ScreenshotShowsTheSceneAsAPersonWouldSeeIt) {
     auto png = TempPng("render_demo");
-    Output out = RunGame("SDL_AUDIODRIVER=dummy", "--scene RenderDemo --seconds 0.1 --size 320x180 --screenshot " + png.string());
+    Output out = RunGame("SDL_AUDIODRIVER=dummy",
+                         "--scene RenderDemo --seconds 0.1 --size 320x180 --screenshot " + png.string());
     ASSERT_EQ(out.status, 0) << out.text;
     tq::ImageData shot;
     ASSERT_EQ(tq::LoadImageFile(png, shot), "");
@@ -57,7 +58,8 @@ TEST(GameWindow, RunsWithoutASoundDeviceAndSaysSoOnce) {
 }
 
 TEST(GameWindow, ScreenshotThatCannotBeWrittenFailsWithOneLine) {
-    Output out = RunGame("SDL_AUDIODRIVER=dummy", "--scene EventDemo --seconds 0.05 --size 160x120 --screenshot /no/such/dir/x.png");
+    Output out = RunGame("SDL_AUDIODRIVER=dummy",
+                         "--scene EventDemo --seconds 0.05 --size 160x120 --screenshot /no/such/dir/x.png");
     EXPECT_NE(out.status, 0);
     EXPECT_EQ(Count(out.text, "cannot write /no/such/dir/x.png"), 1) << out.text;
 }

@@ -56,15 +56,15 @@ protected:
 
 TEST_F(SceneInWindow, DirectionalLightColoursWhatItShinesOn) {
     Add(PrimitiveMesh::Sphere, {0, 0, 0});
-    Light& sun = AddSun({0, 0, 0}, {1, 0, 0, 1});  // shining along +Z, onto the camera's side
+    Light& sun = AddSun({0, 0, 0}, {1, 0, 0, 1}); // shining along +Z, onto the camera's side
     Rgb lit = Centre();
     EXPECT_GT(lit.r, 200);
     EXPECT_LT(lit.g, 30);
     EXPECT_LT(lit.b, 30);
     sun.intensity = 0;
-    EXPECT_TRUE(Near(Centre(), {0, 0, 0}));  // no light and no ambient: black, not background
+    EXPECT_TRUE(Near(Centre(), {0, 0, 0})); // no light and no ambient: black, not background
     sun.intensity = 1;
-    sun.GetTransform().SetEulerAngles({0, 180, 0});  // from behind: the visible side is dark
+    sun.GetTransform().SetEulerAngles({0, 180, 0}); // from behind: the visible side is dark
     EXPECT_TRUE(Near(Centre(), {0, 0, 0}));
 }
 
@@ -126,7 +126,7 @@ TEST_F(SceneInWindow, TrailFollowsAMovingObjectOnlyWhileEnabled) {
         stick.transform.SetPosition({-2 + 0.1f * static_cast<float>(i), 0, 0});
         runtime.Step(1.0f / 60);
     }
-    Rgb middle = Frame(harness.width / 2 - 20, harness.height / 2);  // x = -1, well inside the trail
+    Rgb middle = Frame(harness.width / 2 - 20, harness.height / 2); // x = -1, well inside the trail
     EXPECT_GT(middle.r, 150);
     EXPECT_GT(middle.g, 150);
     EXPECT_LT(middle.b, 120);

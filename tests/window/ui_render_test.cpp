@@ -41,10 +41,10 @@ TEST_F(UiInWindow, CutOutShowsTheBackgroundInsideTheMaskOnly) {
     UiDrawList list;
     UiQuad mask = Rect(100, 80, 120, 80, {1, 1, 1, 1});
     mask.clearStencil = true;
-    mask.stencil = {1, 8, StencilOp::Replace, 255, 255, false};  // writes the hole, shows nothing
+    mask.stencil = {1, 8, StencilOp::Replace, 255, 255, false}; // writes the hole, shows nothing
     list.quads.push_back(mask);
     UiQuad overlay = Rect(0, 0, 320, 240, {1, 0, 0, 1});
-    overlay.stencil = {1, 6, StencilOp::Keep, 255, 255, true};  // everywhere but the hole
+    overlay.stencil = {1, 6, StencilOp::Keep, 255, 255, true}; // everywhere but the hole
     list.quads.push_back(overlay);
     harness.Draw(Background({0, 0, 1, 1}), list);
 
@@ -70,7 +70,7 @@ TEST_F(UiInWindow, HalfFilledImagesCoverHalfTheirRectangle) {
         FillMethod method;
         int origin;
         bool clockwise;
-        Vec2 filled, empty;  // points in the rectangle, x right and y up, 0..1
+        Vec2 filled, empty; // points in the rectangle, x right and y up, 0..1
     };
     const Case cases[] = {
         {FillMethod::Horizontal, 0, true, {0.25f, 0.5f}, {0.75f, 0.5f}},
@@ -85,7 +85,7 @@ TEST_F(UiInWindow, HalfFilledImagesCoverHalfTheirRectangle) {
     const float x0 = 40, y0 = 40, w = 240, h = 160;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin
-                                        << (c.clockwise ? " clockwise" : " counter-clockwise"));
+                                          << (c.clockwise ? " clockwise" : " counter-clockwise"));
         UiDrawList list;
         UiQuad q = Rect(x0, y0, w, h, {1, 1, 1, 1});
         q.image = Solid(8, 255, 255, 255);
@@ -96,14 +96,16 @@ TEST_F(UiInWindow, HalfFilledImagesCoverHalfTheirRectangle) {
         q.fillAmount = 0.5f;
         list.quads.push_back(q);
         harness.Draw(Background({0, 0, 0, 1}), list);
-        auto at = [&](Vec2 p) { return harness.At(static_cast<int>(x0 + p.x * w), static_cast<int>(y0 + (1 - p.y) * h)); };
+        auto at = [&](Vec2 p) {
+            return harness.At(static_cast<int>(x0 + p.x * w), static_cast<int>(y0 + (1 - p.y) * h));
+        };
         EXPECT_TRUE(Near(at(c.filled), kWhite));
         EXPECT_TRUE(Near(at(c.empty), kBlack));
         int lit = 0;
         for (int y = static_cast<int>(y0); y < static_cast<int>(y0 + h); ++y)
             for (int x = static_cast<int>(x0); x < static_cast<int>(x0 + w); ++x) lit += harness.At(x, y).r > 127;
         EXPECT_NEAR(static_cast<double>(lit) / (w * h), 0.5, 0.02);
-        EXPECT_TRUE(Near(harness.At(20, 20), kBlack));  // nothing outside the rectangle
+        EXPECT_TRUE(Near(harness.At(20, 20), kBlack)); // nothing outside the rectangle
     }
 }
 
@@ -143,7 +145,7 @@ TEST_F(UiInWindow, FiveHundredSpritesAndAHundredLabelsTakeFewDrawCallsAndUnchang
         UiQuad q = Rect(static_cast<float>(i % 25) * 12, static_cast<float>(i / 25) * 12, 12, 12, {1, 1, 1, 1});
         q.image = sprites[static_cast<size_t>(i) % sprites.size()];
         list.quads.push_back(q);
-        if (i % 5 == 4) {  // labels between the sprites, as on a real canvas
+        if (i % 5 == 4) { // labels between the sprites, as on a real canvas
             const auto& label = labels[static_cast<size_t>(i / 5)];
             UiQuad t = Rect(q.position.x, q.position.y, static_cast<float>(label->width) / 2,
                             static_cast<float>(label->height) / 2, {0, 0, 0, 1});
@@ -163,14 +165,14 @@ TEST_F(UiInWindow, FiveHundredSpritesAndAHundredLabelsTakeFewDrawCallsAndUnchang
 TEST_F(UiInWindow, BrokenPictureDrawsThePlaceholderAndSaysSoOnce) {
     auto broken = std::make_shared<ImageData>();
     broken->width = broken->height = 10;
-    broken->rgba.assign(12, 255);  // far too few bytes
+    broken->rgba.assign(12, 255); // far too few bytes
     UiDrawList list;
     UiQuad q = Rect(0, 0, 320, 240, {1, 1, 1, 1});
     q.image = broken;
     list.quads.push_back(q);
     harness.Draw(Background({1, 1, 1, 1}), list);
     harness.Draw(Background({1, 1, 1, 1}), list);
-    std::map<bool, int> seen;  // magenta or black squares
+    std::map<bool, int> seen; // magenta or black squares
     for (int y = 10; y < 240; y += 37)
         for (int x = 10; x < 320; x += 41) {
             Rgb p = harness.At(x, y);

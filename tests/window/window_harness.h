@@ -23,11 +23,11 @@ public:
     const std::string& Error() const { return error; }
 
     void Draw(const SceneView& view, const UiDrawList& ui);
-    Rgb At(int x, int y) const;  // y down from the top
+    Rgb At(int x, int y) const; // y down from the top
     int DrawCalls() const { return renderer.LastFrame().drawCalls; }
 
 private:
-    std::unique_ptr<SdlWindow> window;  // outlives the renderer: its context must
+    std::unique_ptr<SdlWindow> window; // outlives the renderer: its context must
 
 public:
     int width, height;

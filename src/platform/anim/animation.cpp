@@ -81,9 +81,8 @@ void Animation::PlayQueued(std::string_view clipName, QueueMode mode) {
     copy.instance = true;
     states.push_back(copy);
     State& queued = states.back();
-    bool layerBusy = std::any_of(states.begin(), states.end() - 1, [&](const State& s) {
-        return s.layer == queued.layer && (s.playing || s.waiting);
-    });
+    bool layerBusy = std::any_of(states.begin(), states.end() - 1,
+                                 [&](const State& s) { return s.layer == queued.layer && (s.playing || s.waiting); });
     if (mode == QueueMode::PlayNow || !layerBusy) Begin(queued);
     else queued.waiting = true;
 }
@@ -144,8 +143,8 @@ void Animation::LateUpdate() {
     std::erase_if(states, [](const State& s) { return s.instance && !s.playing && !s.waiting; });
     // Queued instances start once nothing else plays on their layer.
     for (State& s : states)
-        if (s.waiting && std::none_of(states.begin(), states.end(),
-                                      [&](const State& o) { return o.layer == s.layer && o.playing; }))
+        if (s.waiting &&
+            std::none_of(states.begin(), states.end(), [&](const State& o) { return o.layer == s.layer && o.playing; }))
             Begin(s);
 }
 

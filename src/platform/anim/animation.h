@@ -21,7 +21,7 @@ enum class QueueMode : int32_t { CompleteOthers = 0, PlayNow = 2 };
 class Animation final : public Behaviour {
     TQ_CLASS(Animation, Behaviour)
 public:
-    std::shared_ptr<AnimationClip> clip;  // the default clip
+    std::shared_ptr<AnimationClip> clip; // the default clip
     std::vector<std::shared_ptr<AnimationClip>> clips;
     bool playAutomatically = true;
 
@@ -32,7 +32,7 @@ public:
         float speed = 1;
         int layer = 0;
         bool playing = false;
-        bool waiting = false;  // queued until its layer is free
+        bool waiting = false; // queued until its layer is free
         bool instance = false;
         uint64_t started = 0;
         double eventsTo = -1;

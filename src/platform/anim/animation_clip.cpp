@@ -20,7 +20,7 @@ constexpr EnumName kWrapModes[] = {{0, "Once"}, {1, "Loop"}, {2, "PingPong"}, {3
 struct PropertyName {
     const char* name;
     AnimationClip::Property property;
-    size_t numbers;  // 0: not numbers
+    size_t numbers; // 0: not numbers
 };
 constexpr PropertyName kProperties[] = {
     {"position", AnimationClip::Property::Position, 3},
@@ -41,7 +41,8 @@ std::string ReadNumbers(const nlohmann::json& j, size_t count, Vec4& out) {
     }
     bool colour = count == 4;
     if (!j.is_array() || (j.size() != count && !(colour && j.size() == 3)))
-        return colour ? "expected [r, g, b] or [r, g, b, a]" : "expected a list of " + std::to_string(count) + " numbers";
+        return colour ? "expected [r, g, b] or [r, g, b, a]"
+                      : "expected a list of " + std::to_string(count) + " numbers";
     out = Vec4(0, 0, 0, 1);
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) return "expected numbers";
@@ -115,7 +116,8 @@ std::string AnimationClip::Parse(std::string_view label, std::string_view text) 
     for (const auto& [key, value] : doc.items()) {
         if (key == "wrapMode") {
             int mode = static_cast<int>(wrapMode);
-            if (std::string error = ReadEnum(value, mode, kWrapModes); !error.empty()) return where + "'wrapMode': " + error;
+            if (std::string error = ReadEnum(value, mode, kWrapModes); !error.empty())
+                return where + "'wrapMode': " + error;
             wrapMode = static_cast<WrapMode>(mode);
         } else if (key == "length") {
             if (!value.is_number() || value.get<double>() < 0) return where + "'length' must be a number of seconds";
@@ -156,8 +158,8 @@ std::string AnimationClip::Parse(std::string_view label, std::string_view text) 
                         std::string problem;
                         std::shared_ptr<Asset> found;
                         if (store) {
-                            found = store->Find(k[1].get<std::string>(), [] { return std::make_shared<tq::Sprite>(); },
-                                                problem);
+                            found = store->Find(
+                                k[1].get<std::string>(), [] { return std::make_shared<tq::Sprite>(); }, problem);
                         } else {
                             auto own = std::make_shared<tq::Sprite>();
                             own->path = k[1].get<std::string>();
@@ -166,7 +168,8 @@ std::string AnimationClip::Parse(std::string_view label, std::string_view text) 
                         }
                         made.sprite = std::dynamic_pointer_cast<tq::Sprite>(found);
                         if (!problem.empty()) pictureProblems += (pictureProblems.empty() ? "" : "; ") + problem;
-                        if (!made.sprite && problem.empty()) return at + "'" + k[1].get<std::string>() + "' is not a picture";
+                        if (!made.sprite && problem.empty())
+                            return at + "'" + k[1].get<std::string>() + "' is not a picture";
                     } else if (kind->property == Property::Active) {
                         if (!k[1].is_boolean()) return at + "an active key is true or false";
                         made.value.x = k[1].get<bool>() ? 1.0f : 0.0f;
@@ -195,7 +198,8 @@ std::string AnimationClip::Parse(std::string_view label, std::string_view text) 
                 lastKey = std::max(lastKey, made.time);
                 events.push_back(std::move(made));
             }
-            std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+            std::stable_sort(events.begin(), events.end(),
+                             [](const Event& a, const Event& b) { return a.time < b.time; });
         } else {
             return where + "unknown setting '" + key + "'";
         }
@@ -212,13 +216,15 @@ float AnimationClip::LocalTime(double elapsed, WrapMode mode) const {
     if (length <= 0 || elapsed <= 0) return 0;
     double l = length;
     switch (mode) {
-    case WrapMode::Loop: return static_cast<float>(std::fmod(elapsed, l));
+    case WrapMode::Loop:
+        return static_cast<float>(std::fmod(elapsed, l));
     case WrapMode::PingPong: {
         double p = std::fmod(elapsed, 2 * l);
         return static_cast<float>(p <= l ? p : 2 * l - p);
     }
     case WrapMode::Once:
-    case WrapMode::ClampForever: break;
+    case WrapMode::ClampForever:
+        break;
     }
     return static_cast<float>(std::min(elapsed, l));
 }
@@ -231,9 +237,15 @@ void AnimationClip::Apply(SceneObject& root, float time) const {
         const Key& key = Sample(curve, time, v);
         Transform& t = target->transform;
         switch (curve.property) {
-        case Property::Position: t.localPosition = Vec3(v); break;
-        case Property::Rotation: t.SetLocalEulerAngles(Vec3(v)); break;
-        case Property::Scale: t.localScale = Vec3(v); break;
+        case Property::Position:
+            t.localPosition = Vec3(v);
+            break;
+        case Property::Rotation:
+            t.SetLocalEulerAngles(Vec3(v));
+            break;
+        case Property::Scale:
+            t.localScale = Vec3(v);
+            break;
         case Property::AnchoredPosition:
             if (auto* rect = target->GetComponent<RectLayout>()) rect->SetAnchoredPosition({v.x, v.y});
             break;
@@ -266,7 +278,8 @@ bool AnimationClip::FireEvents(SceneObject& root, double from, double to, WrapMo
         }
         double first = std::floor((from - e.time) / period) + 1;
         double last = std::floor((to - e.time) / period);
-        for (double k = std::max(first, 0.0); k <= last && k < first + 8; ++k) due.emplace_back(e.time + k * period, &e);
+        for (double k = std::max(first, 0.0); k <= last && k < first + 8; ++k)
+            due.emplace_back(e.time + k * period, &e);
     }
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -284,8 +297,8 @@ bool AnimationClip::FireEvents(SceneObject& root, double from, double to, WrapMo
             if (const OperationInfo* op = info.FindOperation(e->function, kind)) {
                 op->invoke(*link, e->argument);
                 received = true;
-            } else if (const OperationInfo* real = kind == ArgKind::Int ? info.FindOperation(e->function, ArgKind::Float)
-                                                                         : nullptr) {
+            } else if (const OperationInfo* real =
+                           kind == ArgKind::Int ? info.FindOperation(e->function, ArgKind::Float) : nullptr) {
                 real->invoke(*link, OperationArg(static_cast<float>(std::get<int>(e->argument))));
                 received = true;
             } else if (const OperationInfo* plain = info.FindOperation(e->function, ArgKind::None)) {
@@ -294,8 +307,8 @@ bool AnimationClip::FireEvents(SceneObject& root, double from, double to, WrapMo
             }
         }
         if (!received && alive) {
-            std::string line = "Animation event '" + e->function + "' of clip '" + name + "' has no receiver on object '" +
-                               root.name + "'";
+            std::string line = "Animation event '" + e->function + "' of clip '" + name +
+                               "' has no receiver on object '" + root.name + "'";
             if (reported.insert(line).second) root.World().log.Write(line);
         }
     }

@@ -32,8 +32,8 @@ int Animator::Parameter(std::string_view parameterName, ParameterType type) cons
     if (controller.get() != running) const_cast<Animator*>(this)->Begin();
     int index = running ? running->FindParameter(parameterName) : -1;
     bool fits = index >= 0 && (running->parameters[static_cast<size_t>(index)].type == type ||
-                               (type == ParameterType::Bool && running->parameters[static_cast<size_t>(index)].type ==
-                                                                   ParameterType::Trigger));
+                               (type == ParameterType::Bool &&
+                                running->parameters[static_cast<size_t>(index)].type == ParameterType::Trigger));
     if (!fits) {
         std::string line = "Animator on '" + Object().name + "' has no " +
                            (type == ParameterType::Trigger ? "trigger"
@@ -60,7 +60,8 @@ void Animator::SetBool(std::string_view parameter, bool value) {
 }
 
 void Animator::SetInteger(std::string_view parameter, int value) {
-    if (int i = Parameter(parameter, ParameterType::Int); i >= 0) values[static_cast<size_t>(i)] = static_cast<float>(value);
+    if (int i = Parameter(parameter, ParameterType::Int); i >= 0)
+        values[static_cast<size_t>(i)] = static_cast<float>(value);
 }
 
 void Animator::SetFloat(std::string_view parameter, float value) {
@@ -109,13 +110,16 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 
 std::string Animator::CurrentStateName(int layer) const {
     if (!running || layer < 0 || static_cast<size_t>(layer) >= layers.size()) return {};
-    return running->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(layers[static_cast<size_t>(layer)].state)].name;
+    return running->layers[static_cast<size_t>(layer)]
+        .states[static_cast<size_t>(layers[static_cast<size_t>(layer)].state)]
+        .name;
 }
 
 float Animator::NormalizedTime(int layer) const {
     if (!running || layer < 0 || static_cast<size_t>(layer) >= layers.size()) return 0;
     const LayerState& now = layers[static_cast<size_t>(layer)];
-    return static_cast<float>(now.time / LengthOf(running->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(now.state)]));
+    return static_cast<float>(
+        now.time / LengthOf(running->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(now.state)]));
 }
 
 bool Animator::Holds(const AnimatorController::Transition& t) const {
@@ -123,12 +127,24 @@ bool Animator::Holds(const AnimatorController::Transition& t) const {
         float v = values[static_cast<size_t>(c.parameter)];
         bool ok = false;
         switch (c.mode) {
-        case ConditionMode::If: ok = v != 0; break;
-        case ConditionMode::IfNot: ok = v == 0; break;
-        case ConditionMode::Greater: ok = v > c.threshold; break;
-        case ConditionMode::Less: ok = v < c.threshold; break;
-        case ConditionMode::Equals: ok = v == c.threshold; break;
-        case ConditionMode::NotEqual: ok = v != c.threshold; break;
+        case ConditionMode::If:
+            ok = v != 0;
+            break;
+        case ConditionMode::IfNot:
+            ok = v == 0;
+            break;
+        case ConditionMode::Greater:
+            ok = v > c.threshold;
+            break;
+        case ConditionMode::Less:
+            ok = v < c.threshold;
+            break;
+        case ConditionMode::Equals:
+            ok = v == c.threshold;
+            break;
+        case ConditionMode::NotEqual:
+            ok = v != c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -168,7 +184,8 @@ void Animator::LateUpdate() {
         const AnimatorController::Transition* taken = nullptr;
         for (int pass = 0; pass < 2 && !taken; ++pass)
             for (const auto& t : layer.transitions) {
-                bool from = pass == 0 ? t.from < 0 && (t.canTransitionToSelf || t.to != now.state) : t.from == now.state;
+                bool from =
+                    pass == 0 ? t.from < 0 && (t.canTransitionToSelf || t.to != now.state) : t.from == now.state;
                 if (from && passed(t) && Holds(t)) {
                     taken = &t;
                     break;

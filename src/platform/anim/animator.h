@@ -45,7 +45,7 @@ private:
     struct LayerState {
         int state = 0;
         double time = 0;      // seconds in the current state
-        double eventsTo = -1;  // events up to here have fired
+        double eventsTo = -1; // events up to here have fired
     };
     void Begin();
     int Parameter(std::string_view parameterName, AnimatorController::ParameterType type) const;

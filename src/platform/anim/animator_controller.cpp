@@ -91,8 +91,8 @@ std::string AnimatorController::Parse(std::string_view label, std::string_view t
             if (s.contains("clip") && !s["clip"].is_null()) {
                 if (!s["clip"].is_string() || !store) return at + "state '" + state.name + "': 'clip' must be a path";
                 std::string problem;
-                auto found = store->Find(s["clip"].get<std::string>(), [] { return std::make_shared<AnimationClip>(); },
-                                         problem);
+                auto found = store->Find(
+                    s["clip"].get<std::string>(), [] { return std::make_shared<AnimationClip>(); }, problem);
                 state.clip = std::dynamic_pointer_cast<AnimationClip>(found);
                 if (!problem.empty()) clipProblems += (clipProblems.empty() ? "" : "; ") + problem;
                 else if (!state.clip) return at + "state '" + state.name + "': 'clip' is not an animation clip";
@@ -123,7 +123,8 @@ std::string AnimatorController::Parse(std::string_view label, std::string_view t
                     made.exitTime = t["exitTime"].get<float>();
                 }
                 if (t.contains("canTransitionToSelf")) {
-                    if (!t["canTransitionToSelf"].is_boolean()) return at + "'canTransitionToSelf' must be true or false";
+                    if (!t["canTransitionToSelf"].is_boolean())
+                        return at + "'canTransitionToSelf' must be true or false";
                     made.canTransitionToSelf = t["canTransitionToSelf"].get<bool>();
                 }
                 if (t.contains("conditions")) {
@@ -137,7 +138,8 @@ std::string AnimatorController::Parse(std::string_view label, std::string_view t
                             return at + "condition on unknown parameter '" + c["parameter"].get<std::string>() + "'";
                         int mode = 0;
                         if (c.contains("mode"))
-                            if (std::string error = ReadEnum(c["mode"], mode, kModes); !error.empty()) return at + error;
+                            if (std::string error = ReadEnum(c["mode"], mode, kModes); !error.empty())
+                                return at + error;
                         cond.mode = static_cast<ConditionMode>(mode);
                         if (c.contains("threshold")) {
                             if (!c["threshold"].is_number()) return at + "'threshold' must be a number";

@@ -11,8 +11,8 @@
 //                   { "name": "Walk", "clip": "anim/walk.json", "speed": 1.5 } ],
 //       "transitions": [
 //         { "from": "Idle", "to": "Walk", "conditions": [ { "parameter": "walk", "mode": "If" } ] },
-//         { "from": "Any", "to": "Hurt", "conditions": [ { "parameter": "Combo", "mode": "Greater", "threshold": 2 } ] },
-//         { "from": "Hurt", "to": "Idle", "exitTime": 1 } ] } ] }
+//         { "from": "Any", "to": "Hurt", "conditions": [ { "parameter": "Combo", "mode": "Greater", "threshold": 2 } ]
+//         }, { "from": "Hurt", "to": "Idle", "exitTime": 1 } ] } ] }
 //
 // One layer may also be written at the top ("states", "transitions", "defaultState").
 // Condition modes: If, IfNot (bools and triggers), Greater, Less, Equals, NotEqual
@@ -39,7 +39,7 @@ public:
     struct Parameter {
         std::string name;
         ParameterType type = ParameterType::Bool;
-        float value = 0;  // the default
+        float value = 0; // the default
     };
     enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
     struct Condition {
@@ -48,12 +48,12 @@ public:
         float threshold = 0;
     };
     struct Transition {
-        int from = -1;  // -1: any state
+        int from = -1; // -1: any state
         int to = 0;
         std::vector<Condition> conditions;
         bool hasExitTime = false;
         float exitTime = 1;
-        bool canTransitionToSelf = true;  // any-state transitions only
+        bool canTransitionToSelf = true; // any-state transitions only
     };
     struct State {
         std::string name;

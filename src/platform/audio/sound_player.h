@@ -14,7 +14,6 @@ namespace tq {
 class SoundPlayer : public Component {
     TQ_CLASS(SoundPlayer, Component)
 public:
-
     std::shared_ptr<SoundClip> clip;
     bool loop = false;
     float volume = 1;

@@ -20,8 +20,8 @@ public:
     // Returns an empty string when the file is usable, else what is wrong with it.
     virtual std::string Load(const std::filesystem::path& file);
 
-    std::string path;  // as the scene names it, relative to the content folder
-    std::string name;  // the file name without folder and extension
+    std::string path; // as the scene names it, relative to the content folder
+    std::string name; // the file name without folder and extension
     std::filesystem::path file;
     // The store that loads this asset, for assets that name other assets (a clip's sprites).
     AssetStore* store = nullptr;

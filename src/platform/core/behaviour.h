@@ -33,12 +33,12 @@ public:
     // Calls OnEnable or OnDisable when a live behaviour changes state.
     void SetEnabled(bool value);
 
-    virtual void Awake() {}        // on creation (when first active)
-    virtual void Start() {}        // before its first frame
-    virtual void Update() {}       // each frame
-    virtual void LateUpdate() {}   // after each frame
-    virtual void FixedUpdate() {}  // each physics step
-    virtual void OnGui() {}        // GUI pass
+    virtual void Awake() {}       // on creation (when first active)
+    virtual void Start() {}       // before its first frame
+    virtual void Update() {}      // each frame
+    virtual void LateUpdate() {}  // after each frame
+    virtual void FixedUpdate() {} // each physics step
+    virtual void OnGui() {}       // GUI pass
     virtual void OnTriggerEnter(Collider& other);
     virtual void OnCollisionEnter(const Collision& collision);
     virtual void OnMoverHit(const MoverHit& hit);

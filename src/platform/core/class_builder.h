@@ -10,8 +10,8 @@
 
 #define TQ_FIELD(builder, member) (builder).Field(#member, &std::remove_reference_t<decltype(builder)>::Class::member)
 #define TQ_OPERATION(builder, op) (builder).Operation(#op, &std::remove_reference_t<decltype(builder)>::Class::op)
-#define TQ_PROPERTY(builder, name, getter, setter)                                       \
-    (builder).Property(#name, &std::remove_reference_t<decltype(builder)>::Class::getter, \
+#define TQ_PROPERTY(builder, name, getter, setter)                                                                     \
+    (builder).Property(#name, &std::remove_reference_t<decltype(builder)>::Class::getter,                              \
                        &std::remove_reference_t<decltype(builder)>::Class::setter)
 
 namespace tq {
@@ -75,7 +75,8 @@ constexpr ArgKind ArgKindOf() {
     else if constexpr (std::is_same_v<Plain, bool>) return ArgKind::Bool;
     else if constexpr (std::is_same_v<Plain, std::string>) return ArgKind::String;
     else if constexpr (std::is_same_v<Plain, SceneObject*>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "an operation takes no argument or one int, float, bool, string or SceneObject*");
+    else
+        static_assert(sizeof(A) == 0, "an operation takes no argument or one int, float, bool, string or SceneObject*");
 }
 
 template <class T, class R, class Call>

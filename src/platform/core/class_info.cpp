@@ -9,12 +9,18 @@ namespace tq {
 
 std::string_view ArgKindName(ArgKind kind) {
     switch (kind) {
-    case ArgKind::None: return "";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "text";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+        return "";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::Float:
+        return "float";
+    case ArgKind::String:
+        return "text";
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::Object:
+        return "object";
     }
     return "?";
 }

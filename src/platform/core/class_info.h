@@ -200,12 +200,12 @@ std::string DescribeClassText(const ClassInfo& info);
 
 } // namespace tq
 
-#define TQ_CLASS(Type, BaseType)                                                  \
-public:                                                                           \
-    using Self = Type;                                                            \
-    using Base = BaseType;                                                        \
-    static constexpr std::string_view ClassName = #Type;                          \
-    static void Describe(::tq::ClassBuilder<Type>& c);                            \
-                                                                                  \
-private:                                                                          \
+#define TQ_CLASS(Type, BaseType)                                                                                       \
+public:                                                                                                                \
+    using Self = Type;                                                                                                 \
+    using Base = BaseType;                                                                                             \
+    static constexpr std::string_view ClassName = #Type;                                                               \
+    static void Describe(::tq::ClassBuilder<Type>& c);                                                                 \
+                                                                                                                       \
+private:                                                                                                               \
     static inline const bool tqRegistered = ::tq::RegisterClass<Type>();

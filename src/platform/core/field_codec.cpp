@@ -10,15 +10,23 @@ namespace tq {
 
 std::string JsonKind(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true/false";
-    case Json::value_t::string: return "text";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::number_float: return "a number";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "true/false";
+    case Json::value_t::string:
+        return "text";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::number_float:
+        return "a number";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "a whole number";
-    default: return "something else";
+    case Json::value_t::number_unsigned:
+        return "a whole number";
+    default:
+        return "something else";
     }
 }
 
@@ -33,7 +41,8 @@ std::string ReadField(const Json& j, int& out, FieldReader&) {
         if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
             return "whole number out of range";
         auto v = j.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return "whole number out of range";
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return "whole number out of range";
         out = static_cast<int>(v);
         return {};
     }
@@ -58,7 +67,8 @@ namespace {
 
 std::string ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, FieldReader& reader) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        std::string want = minCount == maxCount ? std::to_string(minCount) : std::to_string(minCount) + " or " + std::to_string(maxCount);
+        std::string want = minCount == maxCount ? std::to_string(minCount)
+                                                : std::to_string(minCount) + " or " + std::to_string(maxCount);
         return "expected a list of " + want + " numbers, got " + JsonKind(j);
     }
     for (size_t i = 0; i < j.size(); ++i) {
@@ -106,7 +116,9 @@ std::string ReadField(const Json& j, Link<SceneObject>& out, FieldReader& reader
     return {};
 }
 
-void RemapField(Link<SceneObject>& link, const LinkRemap& remap) { link = Link<SceneObject>(remap.MapObject(link.Get())); }
+void RemapField(Link<SceneObject>& link, const LinkRemap& remap) {
+    link = Link<SceneObject>(remap.MapObject(link.Get()));
+}
 
 std::string ReadField(const Json& j, std::shared_ptr<ObjectTemplate>& out, FieldReader& reader) {
     if (j.is_null()) {
@@ -125,7 +137,8 @@ std::string ReadEnum(const Json& j, int& out, std::span<const EnumName> names) {
     if (j.is_number_integer()) {
         // Any number is kept: behaviours decide what an unlisted value means.
         auto v = j.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return "whole number out of range";
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return "whole number out of range";
         out = static_cast<int>(v);
         return {};
     }

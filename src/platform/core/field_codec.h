@@ -28,7 +28,6 @@ class ObjectTemplate;
 template <class C>
 C* GetComponentOf(SceneObject& object);
 
-
 // What a field reader needs from the loader: ids of this file, templates and assets.
 class FieldReader {
 public:
@@ -36,8 +35,7 @@ public:
     virtual SceneObject* FindObject(std::string_view id) = 0;
     virtual Component* FindComponent(std::string_view id) = 0;
     virtual std::shared_ptr<ObjectTemplate> FindTemplate(std::string_view name, std::string& error) = 0;
-    virtual std::shared_ptr<Asset> FindAsset(std::string_view path,
-                                             const std::function<std::shared_ptr<Asset>()>& make,
+    virtual std::shared_ptr<Asset> FindAsset(std::string_view path, const std::function<std::shared_ptr<Asset>()>& make,
                                              std::string& error) = 0;
 };
 
@@ -64,8 +62,7 @@ std::string ReadField(const Json& j, std::shared_ptr<ObjectTemplate>& out, Field
 std::string ReadEnum(const Json& j, int& out, std::span<const EnumName> names);
 
 template <class E>
-    requires std::is_enum_v<E>
-std::string ReadField(const Json& j, E& out, FieldReader&) {
+requires std::is_enum_v<E> std::string ReadField(const Json& j, E& out, FieldReader&) {
     int value = static_cast<int>(out);
     std::string error = ReadEnum(j, value, EnumNames(out));
     if (error.empty()) out = static_cast<E>(value);
@@ -76,12 +73,10 @@ std::string ReadField(const Json& j, E& out, FieldReader&) {
 // component of the wanted kind is taken.
 std::string ResolveComponentLink(const Json& j, FieldReader& reader,
                                  const std::function<Component*(SceneObject&)>& pickOnObject,
-                                 const std::function<bool(Component*)>& accepts, const char* kindName,
-                                 Component*& out);
+                                 const std::function<bool(Component*)>& accepts, const char* kindName, Component*& out);
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
-std::string ReadField(const Json& j, Link<C>& out, FieldReader& reader) {
+requires std::is_base_of_v<Component, C> std::string ReadField(const Json& j, Link<C>& out, FieldReader& reader) {
     Component* found = nullptr;
     std::string error = ResolveComponentLink(
         j, reader, [](SceneObject& o) -> Component* { return GetComponentOf<C>(o); },
@@ -91,8 +86,8 @@ std::string ReadField(const Json& j, Link<C>& out, FieldReader& reader) {
 }
 
 template <class A>
-    requires std::is_base_of_v<Asset, A>
-std::string ReadField(const Json& j, std::shared_ptr<A>& out, FieldReader& reader) {
+requires std::is_base_of_v<Asset, A> std::string ReadField(const Json& j, std::shared_ptr<A>& out,
+                                                           FieldReader& reader) {
     if (j.is_null()) {
         out.reset();
         return {};
@@ -100,7 +95,8 @@ std::string ReadField(const Json& j, std::shared_ptr<A>& out, FieldReader& reade
     if (!j.is_string()) return "expected a path, got " + JsonKind(j);
     const std::string path = j.get<std::string>();
     std::string error;
-    auto asset = reader.FindAsset(path, [] { return std::make_shared<A>(); }, error);
+    auto asset = reader.FindAsset(
+        path, [] { return std::make_shared<A>(); }, error);
     if (!asset) return error;
     auto typed = std::dynamic_pointer_cast<A>(asset);
     if (!typed) return "'" + path + "' is already loaded as another kind of asset";
@@ -127,7 +123,7 @@ void RemapField(T&, const LinkRemap&) {}
 void RemapField(Link<SceneObject>& link, const LinkRemap& remap);
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 void RemapField(Link<C>& link, const LinkRemap& remap) {
     link = Link<C>(dynamic_cast<C*>(remap.MapComponent(link.Get())));
 }
@@ -150,20 +146,13 @@ std::string FieldTypeName(const std::shared_ptr<ObjectTemplate>*);
 std::string EnumTypeName(std::span<const EnumName> names);
 
 template <class E>
-    requires std::is_enum_v<E>
-std::string FieldTypeName(const E*) {
-    return EnumTypeName(EnumNames(E{}));
-}
+requires std::is_enum_v<E> std::string FieldTypeName(const E*) { return EnumTypeName(EnumNames(E{})); }
 template <class C>
-    requires std::is_base_of_v<Component, C>
-std::string FieldTypeName(const Link<C>*) {
+requires std::is_base_of_v<Component, C> std::string FieldTypeName(const Link<C>*) {
     return "link to " + std::string(C::ClassName);
 }
 template <class A>
-    requires std::is_base_of_v<Asset, A>
-std::string FieldTypeName(const std::shared_ptr<A>*) {
-    return "asset path";
-}
+requires std::is_base_of_v<Asset, A> std::string FieldTypeName(const std::shared_ptr<A>*) { return "asset path"; }
 template <class T>
 std::string FieldTypeName(const std::vector<T>*) {
     return "list of " + FieldTypeName(static_cast<const T*>(nullptr));
@@ -181,20 +170,13 @@ Json WriteField(const std::shared_ptr<ObjectTemplate>& v);
 Json WriteEnum(int value, std::span<const EnumName> names);
 
 template <class E>
-    requires std::is_enum_v<E>
-Json WriteField(E v) {
-    return WriteEnum(static_cast<int>(v), EnumNames(v));
-}
+requires std::is_enum_v<E> Json WriteField(E v) { return WriteEnum(static_cast<int>(v), EnumNames(v)); }
 template <class C>
-    requires std::is_base_of_v<Component, C>
-Json WriteField(const Link<C>& v) {
+requires std::is_base_of_v<Component, C> Json WriteField(const Link<C>& v) {
     return v ? Json(v->ComponentId()) : Json();
 }
 template <class A>
-    requires std::is_base_of_v<Asset, A>
-Json WriteField(const std::shared_ptr<A>& v) {
-    return v ? Json(v->path) : Json();
-}
+requires std::is_base_of_v<Asset, A> Json WriteField(const std::shared_ptr<A>& v) { return v ? Json(v->path) : Json(); }
 template <class T>
 Json WriteField(const std::vector<T>& items) {
     Json list = Json::array();

@@ -27,11 +27,11 @@ public:
     // so resuming a routine touches its own frame and nothing else.
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        bool running = false;    // on the stack now, so a stop only marks it
+        bool running = false; // on the stack now, so a stop only marks it
         bool cancelled = false;
         double seconds = 0;
-        std::function<bool()> until;  // set only by a wait on a condition
-        uint64_t order = 0;  // start order among all routines
+        std::function<bool()> until; // set only by a wait on a condition
+        uint64_t order = 0;          // start order among all routines
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -78,12 +78,23 @@ void RoutineScheduler::File(const Entry& entry) {
         return;
     }
     switch (promise.wait) {
-    case WaitKind::ScaledSeconds: PushTimed(scaled, time.time + promise.seconds, entry); break;
-    case WaitKind::UnscaledSeconds: PushTimed(unscaled, time.unscaledTime + promise.seconds, entry); break;
-    case WaitKind::NextPhysicsStep: physics.Push(entry, time.physicsStepCount); break;
-    case WaitKind::Until: until.Push(entry, time.frameCount); break;
-    case WaitKind::NextFrame: PushNextFrame(entry, promise.order); break;
-    case WaitKind::None: break;  // suspended by some other awaiter: it waits until stopped
+    case WaitKind::ScaledSeconds:
+        PushTimed(scaled, time.time + promise.seconds, entry);
+        break;
+    case WaitKind::UnscaledSeconds:
+        PushTimed(unscaled, time.unscaledTime + promise.seconds, entry);
+        break;
+    case WaitKind::NextPhysicsStep:
+        physics.Push(entry, time.physicsStepCount);
+        break;
+    case WaitKind::Until:
+        until.Push(entry, time.frameCount);
+        break;
+    case WaitKind::NextFrame:
+        PushNextFrame(entry, promise.order);
+        break;
+    case WaitKind::None:
+        break; // suspended by some other awaiter: it waits until stopped
     }
 }
 
@@ -105,10 +116,17 @@ void RoutineScheduler::Cancel(uint32_t slot) {
     }
     // Its entry stays behind as a stale one; count those in lists not swept every frame.
     switch (promise.wait) {
-    case WaitKind::ScaledSeconds: ++scaled.stale; break;
-    case WaitKind::UnscaledSeconds: ++unscaled.stale; break;
-    case WaitKind::NextPhysicsStep: ++stalePhysics; break;
-    default: break;
+    case WaitKind::ScaledSeconds:
+        ++scaled.stale;
+        break;
+    case WaitKind::UnscaledSeconds:
+        ++unscaled.stale;
+        break;
+    case WaitKind::NextPhysicsStep:
+        ++stalePhysics;
+        break;
+    default:
+        break;
     }
     Finish(slot);
     Tidy(scaled);
@@ -146,7 +164,7 @@ void RoutineScheduler::StopOwnedBy(Behaviour& owner) {
             continue;
         }
         Cancel(slot);
-        slot = owner.firstRoutine;  // destructors in the ended frame may have changed the list
+        slot = owner.firstRoutine; // destructors in the ended frame may have changed the list
     }
 }
 
@@ -235,7 +253,7 @@ void RoutineScheduler::ResumeDue() {
                 until.Push(entry, time.frameCount);
                 continue;
             }
-            promise.until = nullptr;  // let go of what the condition holds
+            promise.until = nullptr; // let go of what the condition holds
         }
         Resume(entry);
     }
@@ -248,7 +266,7 @@ void RoutineScheduler::ResumeFrameWaits() {
     TakeDue(scaled, time.time);
     TakeDue(unscaled, time.unscaledTime);
     if (due.empty() && until.items.empty() && nextFrameInOrder) {
-        ResumeNextFrameList();  // the common frame: only next-frame waits, in start order
+        ResumeNextFrameList(); // the common frame: only next-frame waits, in start order
         return;
     }
     TakeFromList(nextFrame, time.frameCount);
@@ -278,7 +296,7 @@ void RoutineScheduler::ResumeNextFrameList() {
         const Entry& entry = list[i];
         if (!Live(entry)) continue;
         if (i < older) Resume(entry);
-        else PushNextFrame(entry, entry.handle.promise().order);  // suspended earlier this frame
+        else PushNextFrame(entry, entry.handle.promise().order); // suspended earlier this frame
     }
     list.clear();
     spare.swap(list);

@@ -39,7 +39,7 @@ public:
 private:
     // What only starting and stopping need; resuming never reads it.
     struct State {
-        Routine::Handle handle;  // null while the slot is free
+        Routine::Handle handle; // null while the slot is free
         Behaviour* owner = nullptr;
         uint32_t prevOwned = kNoSlot;
         uint32_t nextOwned = kNoSlot;
@@ -73,7 +73,7 @@ private:
         Entry entry;
     };
     struct TimedHeap {
-        std::vector<TimedEntry> items;  // a min-heap on `at`
+        std::vector<TimedEntry> items; // a min-heap on `at`
         size_t stale = 0;
     };
     struct DueEntry {
@@ -98,7 +98,7 @@ private:
 
     const TimeState& time;
     std::vector<State> states;
-    std::vector<uint32_t> generations;  // per slot: of the routine in it, or of the next one
+    std::vector<uint32_t> generations; // per slot: of the routine in it, or of the next one
     std::vector<uint32_t> freeSlots;
     size_t live = 0;
     uint64_t nextOrder = 1;
@@ -107,7 +107,7 @@ private:
     TimedHeap unscaled;
     WaitList nextFrame;
     uint64_t lastNextFrameOrder = 0;
-    bool nextFrameInOrder = true;  // in start order, so the common frame needs no sort
+    bool nextFrameInOrder = true; // in start order, so the common frame needs no sort
     WaitList physics;
     size_t stalePhysics = 0;
     WaitList until;
@@ -115,7 +115,7 @@ private:
     // Working lists, kept so that a frame allocates nothing.
     std::vector<DueEntry> due;
     std::vector<Entry> spare;
-    std::vector<TimedEntry> held;  // due by time but suspended in this very frame
+    std::vector<TimedEntry> held; // due by time but suspended in this very frame
 };
 
 } // namespace tq

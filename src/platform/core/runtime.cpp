@@ -28,9 +28,9 @@ std::string Number(double value) {
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
     : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
-      classes(registry ? std::move(registry) : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})),
-      assets(config.contentRoot, config.generatedRoot),
-      ui(std::make_unique<UiSystem>(*this)) {}
+      classes(registry ? std::move(registry)
+                       : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})),
+      assets(config.contentRoot, config.generatedRoot), ui(std::make_unique<UiSystem>(*this)) {}
 
 Runtime::~Runtime() {
     routines.StopAll();

@@ -40,7 +40,7 @@ struct ScreenSize {
 struct RuntimeConfig {
     std::filesystem::path contentRoot;
     uint64_t seed = 0x7007u;
-    std::filesystem::path generatedRoot{};  // pictures and sounds made at build time
+    std::filesystem::path generatedRoot{}; // pictures and sounds made at build time
 };
 
 // Owns the active scene and the frame loop; everything runs on one thread.
@@ -192,21 +192,21 @@ private:
     std::string sceneName;
     std::optional<std::string> pendingScene;
     std::vector<std::unique_ptr<SceneObject>> objects;
-    std::vector<uint64_t> objectOrders;  // the scene order of each of `objects`, side by side
+    std::vector<uint64_t> objectOrders; // the scene order of each of `objects`, side by side
     uint64_t nextSceneOrder = 1;
     uint64_t shapeVersion = 0;
     struct Dying {
         uint64_t order;
         SceneObject* object;
     };
-    std::vector<Dying> dying;  // destroyed since the last purge
+    std::vector<Dying> dying; // destroyed since the last purge
     // Plain pointers do: nothing is freed before the end of the frame reads this list.
     std::vector<SceneObject*> destroyAtEndOfFrame;
     struct DelayedDestroy {
         Link<SceneObject> object;
         double at;
     };
-    std::vector<DelayedDestroy> delayedDestroys;  // a min-heap on `at`
+    std::vector<DelayedDestroy> delayedDestroys; // a min-heap on `at`
 
     // Active live objects by tag, each set in scene order: the first is the one found.
     struct SceneOrder {

@@ -14,7 +14,7 @@ namespace tq {
 namespace {
 
 const std::set<std::string, std::less<>> kObjectKeys{"id",       "name",     "tag",   "active",    "parent",
-                                                    "position", "rotation", "scale", "components"};
+                                                     "position", "rotation", "scale", "components"};
 
 struct PendingComponent {
     Component* component;
@@ -198,7 +198,8 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
     }
 
     for (auto& [object, parentValue] : withParent) {
-        std::string where = object->fileId.empty() ? "object '" + object->name + "'" : "object '" + object->fileId + "'";
+        std::string where =
+            object->fileId.empty() ? "object '" + object->name + "'" : "object '" + object->fileId + "'";
         if (!parentValue->is_string()) {
             Report(where, "field 'parent': expected an object id, got " + JsonKind(*parentValue));
             continue;

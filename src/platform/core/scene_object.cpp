@@ -46,7 +46,7 @@ void SceneObject::RefreshActiveInHierarchy() {
         activeInHierarchy = now;
         if (live) runtime->OnActiveChanged(*this, now);
     }
-    std::vector<Transform*> kids = transform.Children();  // Awake may re-parent
+    std::vector<Transform*> kids = transform.Children(); // Awake may re-parent
     for (Transform* child : kids) child->Object().RefreshActiveInHierarchy();
 }
 

@@ -98,10 +98,10 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     uint64_t componentsVersion = 0;
-    uint64_t sceneOrder = 0;  // place in the scene, given when the object goes live
+    uint64_t sceneOrder = 0; // place in the scene, given when the object goes live
     bool live = false;
     bool destroyed = false;
-    bool tagIndexed = false;  // in the runtime's tag index: live, active, not destroyed, tagged
+    bool tagIndexed = false; // in the runtime's tag index: live, active, not destroyed, tagged
 };
 
 template <class T>

@@ -157,10 +157,14 @@ bool InputState::GetButtonUp(std::string_view button) const {
 
 float InputState::RawAxis(const AxisBinding& axis) const {
     switch (axis.source) {
-    case AxisSource::PointerX: return pointerDelta.x * axis.scale;
-    case AxisSource::PointerY: return pointerDelta.y * axis.scale;
-    case AxisSource::Scroll: return scroll * axis.scale;
-    case AxisSource::Keys: break;
+    case AxisSource::PointerX:
+        return pointerDelta.x * axis.scale;
+    case AxisSource::PointerY:
+        return pointerDelta.y * axis.scale;
+    case AxisSource::Scroll:
+        return scroll * axis.scale;
+    case AxisSource::Keys:
+        break;
     }
     float value = 0;
     for (const auto& k : axis.negativeKeys)

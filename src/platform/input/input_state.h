@@ -23,9 +23,9 @@ struct AxisBinding {
     AxisSource source = AxisSource::Keys;
     std::vector<std::string> negativeKeys;
     std::vector<std::string> positiveKeys;
-    float sensitivity = 3;  // units per second toward a held key's value
-    float gravity = 3;      // units per second back to 0 when released
-    float scale = 1;        // pointer and scroll axes: units per pixel or notch
+    float sensitivity = 3; // units per second toward a held key's value
+    float gravity = 3;     // units per second back to 0 when released
+    float scale = 1;       // pointer and scroll axes: units per pixel or notch
 };
 
 // The default binding table of the game's named buttons and axes.

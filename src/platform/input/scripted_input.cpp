@@ -18,10 +18,18 @@ void ScriptedInput::Feed(InputState& input, const TimeState& time) {
     while (next < events.size() && events[next].at <= time.unscaledTime + 1e-9) {
         const Event& e = events[next++];
         switch (e.kind) {
-        case Kind::Key: input.SetKey(e.key, e.held); break;
-        case Kind::Pointer: input.SetPointer(e.position); break;
-        case Kind::Touch: input.SetTouch(e.position, e.held); break;
-        case Kind::Text: input.AddTypedText(e.key); break;
+        case Kind::Key:
+            input.SetKey(e.key, e.held);
+            break;
+        case Kind::Pointer:
+            input.SetPointer(e.position);
+            break;
+        case Kind::Touch:
+            input.SetTouch(e.position, e.held);
+            break;
+        case Kind::Text:
+            input.AddTypedText(e.key);
+            break;
         }
     }
 }

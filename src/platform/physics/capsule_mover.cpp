@@ -9,16 +9,16 @@ namespace {
 
 constexpr int kMaxSlides = 6;
 constexpr int kMaxPushOuts = 4;
-constexpr float kMinMove = 1e-5f;           // shorter remainders end a slide
-constexpr float kMinTravel = 1e-4f;         // shorter approaches are not made, so a mover at rest stays put
-constexpr float kMinApproachCos = 0.1f;     // grazing hits keep their skin along the surface normal
-constexpr float kLevelTolerance = 1e-3f;    // normals this close to level touch the sides
+constexpr float kMinMove = 1e-5f;        // shorter remainders end a slide
+constexpr float kMinTravel = 1e-4f;      // shorter approaches are not made, so a mover at rest stays put
+constexpr float kMinApproachCos = 0.1f;  // grazing hits keep their skin along the surface normal
+constexpr float kLevelTolerance = 1e-3f; // normals this close to level touch the sides
 constexpr float kPushOutMargin = 1e-3f;
-constexpr float kProbe = 0.02f;             // reach of the rays that tell faces from edges
+constexpr float kProbe = 0.02f; // reach of the rays that tell faces from edges
 constexpr float kSameFaceCos = 0.999f;
 constexpr float kDirectionTolerance = 1e-6f;
 constexpr float kStepTolerance = 1e-3f;
-constexpr float kGroundReach = 0.02f;       // below the skin, where a grounded mover looks for ground first
+constexpr float kGroundReach = 0.02f; // below the skin, where a grounded mover looks for ground first
 
 Vec3 Horizontal(Vec3 v) { return v - kUp * glm::dot(v, kUp); }
 
@@ -180,7 +180,7 @@ private:
         const float reach = settings.skinWidth + kGroundReach;
         std::vector<MoverQueries::Penetration> found = queries.Penetrations(path.position - kUp * reach, true);
         const MoverQueries::Penetration* support = nullptr;
-        float lift = 0;  // how far the lowered capsule must rise to be clear of it all
+        float lift = 0; // how far the lowered capsule must rise to be clear of it all
         for (const auto& p : found) {
             if (!Walkable(p.normal)) return false;
             float need = p.depth / glm::dot(p.normal, kUp);
@@ -196,7 +196,7 @@ private:
             path.position -= kUp * down;
             path.travelled += down;
         } else if (down < -kMinTravel) {
-            Advance(path, kUp * -down, false);  // closer than the skin: back off, unless a ceiling is there
+            Advance(path, kUp * -down, false); // closer than the skin: back off, unless a ceiling is there
         }
         path.hits.push_back(MoverHit{support->collider, support->point, support->normal, -kUp, path.travelled});
         path.flags |= CollisionFlags::Below;

@@ -15,15 +15,15 @@ class Collider;
 class MoverQueries {
 public:
     struct Hit {
-        float distance = 0;  // along the sweep or ray
+        float distance = 0; // along the sweep or ray
         Vec3 point{0};
         Vec3 normal{0};
         Collider* collider = nullptr;
     };
     struct Penetration {
-        Vec3 normal{0};  // the way out
+        Vec3 normal{0}; // the way out
         float depth = 0;
-        Vec3 point{0};   // on the other collider
+        Vec3 point{0}; // on the other collider
         Collider* collider = nullptr;
     };
 
@@ -42,7 +42,7 @@ struct MoverSettings {
     float height = 2;
     float skinWidth = 0.08f;
     float stepOffset = 0.3f;
-    float slopeLimit = 45;  // degrees
+    float slopeLimit = 45; // degrees
     bool wasGrounded = false;
 };
 
@@ -50,7 +50,7 @@ struct MoverResult {
     Vec3 position{0};
     int flags = CollisionFlags::None;
     std::vector<MoverHit> hits;
-    std::vector<Collider*> pushedOutOf;  // what the move started inside
+    std::vector<Collider*> pushedOutOf; // what the move started inside
 };
 
 // Collide and slide: sweeps the whole displacement, stops a skin short of each surface

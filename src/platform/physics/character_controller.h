@@ -15,15 +15,15 @@ namespace tq {
 class CharacterController final : public Collider {
     TQ_CLASS(CharacterController, Collider)
 public:
-    float slopeLimit = 45;   // degrees
+    float slopeLimit = 45; // degrees
     float stepOffset = 0.3f;
     float skinWidth = 0.08f;
-    float height = 2;        // end to end, caps included; `center` (inherited) places it
+    float height = 2; // end to end, caps included; `center` (inherited) places it
     float radius = 0.5f;
 
     // Set by each move.
     bool isGrounded = false;
-    Vec3 velocity{0};  // what the last move achieved, per second of its frame time
+    Vec3 velocity{0}; // what the last move achieved, per second of its frame time
     int collisionFlags = CollisionFlags::None;
 
     // Moves by `displacement` (world units) with collisions; returns CollisionFlags bits.

@@ -18,11 +18,11 @@ class PhysicsWorldImpl;
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Mesh };
     Kind kind = Kind::Box;
-    Vec3 size{0};       // box: edge lengths
-    float radius = 0;   // sphere, capsule
-    float height = 0;   // capsule: end to end, caps included
-    int direction = 1;  // capsule axis: 0 x, 1 y, 2 z
-    const std::vector<Vec3>* vertices = nullptr;  // mesh
+    Vec3 size{0};                                // box: edge lengths
+    float radius = 0;                            // sphere, capsule
+    float height = 0;                            // capsule: end to end, caps included
+    int direction = 1;                           // capsule axis: 0 x, 1 y, 2 z
+    const std::vector<Vec3>* vertices = nullptr; // mesh
     const std::vector<int>* triangles = nullptr;
     const Model* model = nullptr;
     uint64_t revision = 0;
@@ -37,7 +37,7 @@ class Collider : public Component {
     TQ_CLASS(Collider, Component)
 public:
     bool isTrigger = false;
-    Vec3 center{0};  // local offset of the volume from the object's origin
+    Vec3 center{0}; // local offset of the volume from the object's origin
 
     virtual ColliderShape Shape() const = 0;
 
@@ -47,7 +47,7 @@ protected:
 
 private:
     friend class PhysicsWorldImpl;
-    uint64_t serial = 0;  // order of joining the world; 0 while outside it
+    uint64_t serial = 0; // order of joining the world; 0 while outside it
 };
 
 class BoxCollider final : public Collider {
@@ -71,7 +71,7 @@ class CapsuleCollider final : public Collider {
 public:
     float radius = 0.5f;
     float height = 2;
-    int direction = 1;  // 0 x, 1 y, 2 z
+    int direction = 1; // 0 x, 1 y, 2 z
 
     ColliderShape Shape() const override;
 };

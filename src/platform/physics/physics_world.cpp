@@ -30,17 +30,22 @@ constexpr int kAllGroups = kStaticSolid | kStaticTrigger | kKinematicSolid | kKi
 
 std::pair<int, int> GroupAndMask(ProxyKind kind) {
     switch (kind) {
-    case ProxyKind::Static: return {kStaticSolid, kDynamic | kKinematicTrigger};
-    case ProxyKind::StaticTrigger: return {kStaticTrigger, kDynamic | kKinematicSolid | kKinematicTrigger};
+    case ProxyKind::Static:
+        return {kStaticSolid, kDynamic | kKinematicTrigger};
+    case ProxyKind::StaticTrigger:
+        return {kStaticTrigger, kDynamic | kKinematicSolid | kKinematicTrigger};
     case ProxyKind::Kinematic:
-    case ProxyKind::Mover: return {kKinematicSolid, kDynamic | kStaticTrigger | kKinematicTrigger};
-    case ProxyKind::KinematicTrigger: return {kKinematicTrigger, kAllGroups};
-    case ProxyKind::Dynamic: return {kDynamic, kAllGroups};
+    case ProxyKind::Mover:
+        return {kKinematicSolid, kDynamic | kStaticTrigger | kKinematicTrigger};
+    case ProxyKind::KinematicTrigger:
+        return {kKinematicTrigger, kAllGroups};
+    case ProxyKind::Dynamic:
+        return {kDynamic, kAllGroups};
     }
     return {kStaticSolid, 0};
 }
 
-constexpr float kTouchDistance = 0.005f;  // a contact starts when its points come this close
+constexpr float kTouchDistance = 0.005f; // a contact starts when its points come this close
 constexpr float kMinPenetration = 1e-4f;
 constexpr float kFarthestRay = 1e4f;
 constexpr float kMinSize = 1e-4f;
@@ -121,7 +126,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         if (n.dot(direction) > -1e-4f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         normal = n;
-        point = r.m_hitPointLocal;  // world space for convex sweeps
+        point = r.m_hitPointLocal; // world space for convex sweeps
         object = r.m_hitCollisionObject;
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return r.m_hitFraction;
@@ -192,7 +197,8 @@ public:
         if (clearAt && *clearAt == at) return {};
         btCollisionObject probe;
         probe.setCollisionShape(belowOnly ? static_cast<btCollisionShape*>(&cap) : &capsule);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(at - kUp * (belowOnly ? capOffset : 0))));
+        probe.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), ToBullet(at - kUp * (belowOnly ? capOffset : 0))));
         OverlapCallback found(probe, QueryTriggers::Ignore, &owner, false);
         world.contactTest(&probe, found);
         std::erase_if(found.found, [&](const Penetration& p) {
@@ -214,9 +220,9 @@ private:
     btCollisionWorld& world;
     btCapsuleShape& capsule;
     btSphereShape cap;
-    float capOffset;  // from the capsule's centre to its caps' centres
+    float capOffset; // from the capsule's centre to its caps' centres
     const SceneObject& owner;
-    std::optional<Vec3> clearAt;  // known to overlap nothing
+    std::optional<Vec3> clearAt; // known to overlap nothing
 };
 
 // Finds whether a solid near a box was built or moved after a given placement count.
@@ -359,7 +365,8 @@ std::unique_ptr<btCollisionShape> PhysicsWorldImpl::MakeShape(Collider& collider
         return std::make_unique<btBoxShape>(ToBullet(half));
     }
     case ColliderShape::Kind::Sphere:
-        return std::make_unique<btSphereShape>(std::max(std::abs(shape.radius) * std::max({scale.x, scale.y, scale.z}), kMinSize));
+        return std::make_unique<btSphereShape>(
+            std::max(std::abs(shape.radius) * std::max({scale.x, scale.y, scale.z}), kMinSize));
     case ColliderShape::Kind::Capsule: {
         int axis = std::clamp(shape.direction, 0, 2);
         float across = std::max(axisScale(axis + 1 > 2 ? 0 : axis + 1), axisScale(axis + 2 > 2 ? axis - 1 : axis + 2));
@@ -437,8 +444,9 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
         object->setWorldTransform(placement);
         object->setInterpolationWorldTransform(placement);
         bool kinematic = proxy.kind == ProxyKind::KinematicTrigger;
-        object->setCollisionFlags(object->getCollisionFlags() | response |
-                                  (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+        object->setCollisionFlags(
+            object->getCollisionFlags() | response |
+            (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
         // A mover is a static obstacle to Bullet, so it does not wake sleeping bodies it walks past,
         // yet awake, so that triggers notice it.
         bool awake = kinematic || proxy.kind == ProxyKind::Mover;
@@ -524,7 +532,7 @@ void PhysicsWorldImpl::Rebuild(ObjectRecord& record, const Pose& pose) {
         }
     }
     if (dynamic && bodySolids.empty() && !bodyTriggers.empty()) {
-        plan.push_back({ProxyKind::Dynamic, bodyTriggers});  // a falling trigger
+        plan.push_back({ProxyKind::Dynamic, bodyTriggers}); // a falling trigger
     } else {
         if (!bodySolids.empty()) plan.push_back({dynamic ? ProxyKind::Dynamic : ProxyKind::Kinematic, bodySolids});
         for (Collider* c : bodyTriggers) plan.push_back({ProxyKind::KinematicTrigger, {c}});
@@ -662,7 +670,8 @@ void PhysicsWorldImpl::StepBulletOnly(float stepSeconds) { world->stepSimulation
 void PhysicsWorldImpl::Simulate(float stepSeconds) {
     SyncAll();
     for (auto& record : records)
-        if (Proxy* proxy = record->dynamicProxy) proxy->velocityBeforeStep = FromBullet(proxy->Rigid()->getLinearVelocity());
+        if (Proxy* proxy = record->dynamicProxy)
+            proxy->velocityBeforeStep = FromBullet(proxy->Rigid()->getLinearVelocity());
     world->stepSimulation(stepSeconds, 0);
     WriteBack();
 
@@ -759,9 +768,9 @@ void PhysicsWorldImpl::Deliver(const std::vector<Contact>& started) {
             const Link<Collider>& selfLink = side == 0 ? contact.a : contact.b;
             const Link<Collider>& otherLink = side == 0 ? contact.b : contact.a;
             if (!selfLink || !otherLink || !selfLink->InScene() || !otherLink->InScene()) break;
-            Collision collision{otherLink.Get(), contact.point, side == 0 ? contact.normalTowardA : -contact.normalTowardA,
-                                side == 0 ? contact.velocityOfA - contact.velocityOfB
-                                          : contact.velocityOfB - contact.velocityOfA};
+            Collision collision{
+                otherLink.Get(), contact.point, side == 0 ? contact.normalTowardA : -contact.normalTowardA,
+                side == 0 ? contact.velocityOfA - contact.velocityOfB : contact.velocityOfB - contact.velocityOfA};
             for (const Link<Component>& link : BehavioursOf(selfLink->Object())) {
                 auto* behaviour = static_cast<Behaviour*>(link.Get());
                 if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
@@ -798,7 +807,8 @@ std::vector<Collider*> PhysicsWorldImpl::OverlapSphere(Vec3 center, float radius
     for (const auto& hit : found.found)
         if (hit.depth >= 0 && std::find(colliders.begin(), colliders.end(), hit.collider) == colliders.end())
             colliders.push_back(hit.collider);
-    std::sort(colliders.begin(), colliders.end(), [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
+    std::sort(colliders.begin(), colliders.end(),
+              [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
     return colliders;
 }
 

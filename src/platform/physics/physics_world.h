@@ -18,7 +18,7 @@ class SceneObject;
 
 struct RaycastHit {
     Collider* collider = nullptr;
-    SceneObject* object = nullptr;  // the collider's object; its tag tells walls from the rest
+    SceneObject* object = nullptr; // the collider's object; its tag tells walls from the rest
     Vec3 point{0};
     Vec3 normal{0};
     float distance = 0;

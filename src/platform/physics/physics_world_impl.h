@@ -45,15 +45,15 @@ enum class ProxyKind { Static, StaticTrigger, Kinematic, KinematicTrigger, Dynam
 struct Proxy {
     ProxyKind kind = ProxyKind::Static;
     SceneObject* object = nullptr;
-    std::vector<Collider*> colliders;  // the children of a compound in order, else one
+    std::vector<Collider*> colliders; // the children of a compound in order, else one
     bool compound = false;
     bool trigger = false;
-    btTransform offset = btTransform::getIdentity();  // from the object's placement to the body
+    btTransform offset = btTransform::getIdentity(); // from the object's placement to the body
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     std::unique_ptr<btCollisionObject> body;
-    Vec3 velocityBeforeStep{0};  // dynamic bodies: what a contact that starts in this step reports
-    uint64_t placedAt = 0;       // when it was last built or moved, counted in placements
+    Vec3 velocityBeforeStep{0}; // dynamic bodies: what a contact that starts in this step reports
+    uint64_t placedAt = 0;      // when it was last built or moved, counted in placements
 
     Collider* ColliderAt(int childIndex) const {
         if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
@@ -86,14 +86,14 @@ struct BuiltBody {
 // The physics side of one scene object.
 struct ObjectRecord {
     SceneObject* object = nullptr;
-    std::vector<Collider*> colliders;  // in the order they joined
+    std::vector<Collider*> colliders; // in the order they joined
     RigidBody* body = nullptr;
     std::vector<std::unique_ptr<Proxy>> proxies;
     bool dirty = false;
 
     std::vector<BuiltCollider> builtColliders;
     BuiltBody builtBody;
-    Pose pose;  // as last pushed to or read from Bullet
+    Pose pose; // as last pushed to or read from Bullet
     Vec3 velocity{0};
     Vec3 angularVelocity{0};
     bool useGravity = true;
@@ -105,7 +105,7 @@ struct ObjectRecord {
 };
 
 struct ContactKey {
-    uint64_t a = 0, b = 0;  // collider serials, a < b
+    uint64_t a = 0, b = 0; // collider serials, a < b
     bool operator<(const ContactKey& o) const { return a != o.a ? a < o.a : b < o.b; }
     bool operator==(const ContactKey&) const = default;
 };
@@ -115,12 +115,12 @@ struct ContactKeyHash {
 };
 
 struct Contact {
-    Link<Collider> a, b;  // a joined the world first
+    Link<Collider> a, b; // a joined the world first
     bool trigger = false;
     Vec3 point{0};
     Vec3 normalTowardA{0};
     Vec3 velocityOfA{0}, velocityOfB{0};
-    uint64_t moverSerial = 0;  // set for touches found by a mover's sweeps
+    uint64_t moverSerial = 0; // set for touches found by a mover's sweeps
 };
 
 class PhysicsWorldImpl {
@@ -182,9 +182,9 @@ private:
     uint64_t placements = 0;
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
-    std::unordered_set<ContactKey, ContactKeyHash> touching;  // contacts after the last step
-    std::map<ContactKey, Contact> moverTouches;                // since the last step
-    std::map<ContactKey, Contact> lastMoverTouches;            // up to the last step
+    std::unordered_set<ContactKey, ContactKeyHash> touching; // contacts after the last step
+    std::map<ContactKey, Contact> moverTouches;              // since the last step
+    std::map<ContactKey, Contact> lastMoverTouches;          // up to the last step
     std::unordered_set<uint64_t> moversMoved;
 };
 

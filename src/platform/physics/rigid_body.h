@@ -20,8 +20,8 @@ public:
     bool isKinematic = false;
     bool useGravity = true;
     bool freezeRotation = false;
-    Vec3 velocity{0};         // units per second; read back after each step, writes take effect at the next
-    Vec3 angularVelocity{0};  // radians per second, world axes
+    Vec3 velocity{0};        // units per second; read back after each step, writes take effect at the next
+    Vec3 angularVelocity{0}; // radians per second, world axes
 
     // A force (mass times units per second squared) applied through the next physics step.
     void AddForce(Vec3 force) { pendingForce += force; }

@@ -17,12 +17,11 @@ std::span<const EnumName> EnumNames(CameraClearFlags);
 class Camera final : public Component {
     TQ_CLASS(Camera, Component)
 public:
-
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     bool orthographic = false;
-    float fieldOfView = 60;       // vertical, degrees
-    float orthographicSize = 5;   // half the view height in world units
+    float fieldOfView = 60;     // vertical, degrees
+    float orthographicSize = 5; // half the view height in world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
 

@@ -21,7 +21,7 @@ struct ImageData {
     int height = 0;
     std::vector<uint8_t> rgba;
     uint64_t version = 1;
-    bool placeholder = false;  // drawn in place of a missing or broken picture
+    bool placeholder = false; // drawn in place of a missing or broken picture
 };
 
 // The part of a filled quad that shows, measured in the picture's own frame (before
@@ -40,21 +40,21 @@ enum class StencilOp : int32_t { Keep = 0, Replace = 1, IncrementSaturate = 2, D
 // alpha is above zero, so a round mask cuts a round hole.
 struct StencilState {
     int32_t reference = 0;
-    int32_t comparison = 0;  // 0: the stencil is not tested
+    int32_t comparison = 0; // 0: the stencil is not tested
     StencilOp pass = StencilOp::Keep;
     uint8_t readMask = 255;
     uint8_t writeMask = 255;
-    bool colorWrite = true;  // false for a mask that only writes the stencil
+    bool colorWrite = true; // false for a mask that only writes the stencil
 };
 
 struct UiQuad {
-    Vec2 position{0, 0};  // top-left corner in window pixels, y down
+    Vec2 position{0, 0}; // top-left corner in window pixels, y down
     Vec2 size{0, 0};
-    std::shared_ptr<const ImageData> image;  // null draws a plain coloured rectangle
+    std::shared_ptr<const ImageData> image; // null draws a plain coloured rectangle
     Vec2 uvMin{0, 0};
     Vec2 uvMax{1, 1};
     Color color{1, 1, 1, 1};
-    bool filled = false;  // when true, only the fillAmount part is drawn
+    bool filled = false; // when true, only the fillAmount part is drawn
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;
     int32_t fillOrigin = 0;

@@ -81,7 +81,8 @@ std::string Material::Parse(std::string_view label, std::string_view text) {
         } else if (key == "texture") {
             if (value.is_null()) texture.clear();
             else if (!value.is_string()) error = "expected a path";
-            else if (!IsSafeContentPath(value.get<std::string>())) error = "the path must stay inside the content folder";
+            else if (!IsSafeContentPath(value.get<std::string>()))
+                error = "the path must stay inside the content folder";
             else texture = value.get<std::string>();
         } else if (key == "unlit") {
             if (value.is_boolean()) unlit = value.get<bool>();

@@ -21,7 +21,7 @@ public:
 
     Color color{1, 1, 1, 1};
     std::string texture;
-    bool unlit = false;  // drawn at its own colour, without lights or fog
+    bool unlit = false; // drawn at its own colour, without lights or fog
     StencilState stencil;
 };
 

@@ -93,12 +93,12 @@ MeshData MakeSphere(int segments = 32, int rings = 16) {
 
 MeshData MakeCapsule(int segments = 32, int capRings = 8) {
     MeshData m;
-    const float r = 0.5f, half = 0.5f;  // cylinder part from y -0.5 to 0.5, caps to +-1
+    const float r = 0.5f, half = 0.5f; // cylinder part from y -0.5 to 0.5, caps to +-1
     for (int cap = 0; cap < 2; ++cap) {
         float sign = cap == 0 ? -1.0f : 1.0f;
         AddGrid(m, segments, capRings, [&](float u, float v, Vec3& p, Vec3& n) {
             float theta = u * glm::two_pi<float>();
-            float phi = v * glm::half_pi<float>();  // 0 at the pole, pi/2 at the equator
+            float phi = v * glm::half_pi<float>(); // 0 at the pole, pi/2 at the equator
             n = {std::sin(phi) * std::cos(theta), sign * std::cos(phi), std::sin(phi) * std::sin(theta)};
             p = n * r + Vec3(0, sign * half, 0);
         });

@@ -15,9 +15,8 @@ namespace tq {
 class MeshRenderer final : public Component {
     TQ_CLASS(MeshRenderer, Component)
 public:
-
     PrimitiveMesh mesh = PrimitiveMesh::None;
-    std::shared_ptr<Model> model;  // drawn instead of `mesh` when set
+    std::shared_ptr<Model> model; // drawn instead of `mesh` when set
     std::shared_ptr<Material> material;
     bool enabled = true;
 };

@@ -101,7 +101,7 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t ve
     if (size == 0 || start + size * acc.count > data.size()) return error = "broken index buffer", out;
     for (size_t i = 0; i < acc.count; ++i) {
         uint32_t v = 0;
-        std::memcpy(&v, &data[start + i * size], size);  // little-endian, as glTF is
+        std::memcpy(&v, &data[start + i * size], size); // little-endian, as glTF is
         if (v >= vertexCount) return error = "an index points past the vertices", std::vector<uint32_t>{};
         out.push_back(v);
     }
@@ -127,7 +127,7 @@ Mat4 NodeMatrix(const tinygltf::Node& node) {
 
 struct Builder {
     const tinygltf::Model& gltf;
-    std::string folder;  // content path of the model's folder, with a trailing '/'
+    std::string folder; // content path of the model's folder, with a trailing '/'
     std::vector<Model::Part>& parts;
     std::string error;
 
@@ -145,7 +145,8 @@ struct Builder {
             size_t count = p.size() / 3;
             auto attr = [&](const char* name, int comps) {
                 auto it = prim.attributes.find(name);
-                std::vector<float> v = it == prim.attributes.end() ? std::vector<float>{} : ReadFloats(gltf, it->second, comps);
+                std::vector<float> v =
+                    it == prim.attributes.end() ? std::vector<float>{} : ReadFloats(gltf, it->second, comps);
                 return v.size() == count * static_cast<size_t>(comps) ? v : std::vector<float>{};
             };
             std::vector<float> n = attr("NORMAL", 3), uv = attr("TEXCOORD_0", 2);
@@ -166,8 +167,9 @@ struct Builder {
             if (prim.material >= 0 && prim.material < static_cast<int>(gltf.materials.size())) {
                 const auto& pbr = gltf.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness;
                 if (pbr.baseColorFactor.size() == 4)
-                    part.baseColor = {static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
-                                      static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])};
+                    part.baseColor = {
+                        static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
+                        static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])};
                 int tex = pbr.baseColorTexture.index;
                 if (tex >= 0 && tex < static_cast<int>(gltf.textures.size())) {
                     int source = gltf.textures[static_cast<size_t>(tex)].source;

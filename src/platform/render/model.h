@@ -17,7 +17,7 @@ public:
     struct Part {
         MeshData mesh;
         Color baseColor{1, 1, 1, 1};
-        std::string texture;  // path below the content folder, empty for none
+        std::string texture; // path below the content folder, empty for none
     };
 
     std::string Load(const std::filesystem::path& file) override;

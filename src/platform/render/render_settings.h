@@ -17,12 +17,11 @@ class Runtime;
 class RenderSettings final : public Component {
     TQ_CLASS(RenderSettings, Component)
 public:
-
     bool fog = false;
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
-    float fogDensity = 0.01f;  // exponential squared fog
+    float fogDensity = 0.01f; // exponential squared fog
     Color ambientLight{0.21f, 0.23f, 0.26f, 1};
-    std::shared_ptr<Material> skybox;  // its colour (and texture) fill the background
+    std::shared_ptr<Material> skybox; // its colour (and texture) fill the background
 
     // The scene's settings; made on an object named "RenderSettings" when there are none.
     static RenderSettings& Of(Runtime& runtime);

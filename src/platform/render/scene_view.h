@@ -26,7 +26,7 @@ struct SceneView {
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color background{0, 0, 0, 1};
 
-    Color ambient{0, 0, 0, 1};  // the scene's ambient light plus the lights' bounce
+    Color ambient{0, 0, 0, 1}; // the scene's ambient light plus the lights' bounce
     bool fog = false;
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0;
@@ -34,19 +34,19 @@ struct SceneView {
 
     struct LightInfo {
         LightType type = LightType::Directional;
-        Vec3 direction{0, 0, 1};  // where a directional light shines to
+        Vec3 direction{0, 0, 1}; // where a directional light shines to
         Vec3 position{0};
-        Vec3 color{1};            // colour times intensity
+        Vec3 color{1}; // colour times intensity
         float range = 10;
     };
-    std::vector<LightInfo> lights;  // at most kMaxLights, directional ones first
+    std::vector<LightInfo> lights; // at most kMaxLights, directional ones first
 
     struct MeshDraw {
         const MeshData* mesh = nullptr;
-        std::shared_ptr<const void> keepAlive;  // owner of `mesh` when it is not built in
+        std::shared_ptr<const void> keepAlive; // owner of `mesh` when it is not built in
         Mat4 model{1};
-        Color color{1, 1, 1, 1};  // material colour times the model part's colour
-        std::string texture;      // path below the content folder, empty for none
+        Color color{1, 1, 1, 1}; // material colour times the model part's colour
+        std::string texture;     // path below the content folder, empty for none
         bool unlit = false;
     };
     std::vector<MeshDraw> meshes;

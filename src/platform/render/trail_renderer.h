@@ -19,7 +19,6 @@ struct TrailVertex {
 class TrailRenderer final : public Behaviour {
     TQ_CLASS(TrailRenderer, Behaviour)
 public:
-
     float time = 5;
     float width = 0.2f;
     Color color{1, 1, 1, 1};
@@ -37,7 +36,7 @@ private:
         Vec3 position;
         double at;
     };
-    std::deque<Point> points;  // oldest first
+    std::deque<Point> points; // oldest first
     double now = 0;
 };
 

@@ -29,7 +29,7 @@ public:
 
     struct Upload {
         AtlasSlot slot;
-        std::shared_ptr<const ImageData> pixels;  // the picture, or a scaled copy of it
+        std::shared_ptr<const ImageData> pixels; // the picture, or a scaled copy of it
     };
 
     // Forgets pictures nobody holds any more and starts a frame. Call once a frame, before Place.
@@ -62,9 +62,9 @@ private:
         std::weak_ptr<const ImageData> image;
         uint64_t version = 0;
         AtlasSlot slot;
-        bool hasSlot = false;      // false: drawn with the placeholder
-        bool reported = false;     // its fault was already written once
-        uint64_t lastFrame = 0;    // the frame that last placed it
+        bool hasSlot = false;   // false: drawn with the placeholder
+        bool reported = false;  // its fault was already written once
+        uint64_t lastFrame = 0; // the frame that last placed it
     };
 
     bool AllocateOnPage(Page& page, int pageIndex, int width, int height, AtlasSlot& out);

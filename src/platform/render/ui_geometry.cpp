@@ -35,14 +35,14 @@ void RadialStart(FillMethod method, int32_t origin, bool clockwise, Vec2& pivot,
     // counter-clockwise from it, counter-clockwise the same amount the other way.
     float inward, half;
     if (method == FillMethod::Radial180) {
-        const Vec2 pivots[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+        const Vec2 pivots[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}}; // bottom, left, top, right
         const float inwards[4] = {pi / 2, 0, -pi / 2, pi};
         pivot = pivots[origin];
         inward = inwards[origin];
         half = pi / 2;
         range = pi;
     } else {
-        const Vec2 pivots[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom-left, top-left, top-right, bottom-right
+        const Vec2 pivots[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}}; // bottom-left, top-left, top-right, bottom-right
         const float inwards[4] = {pi / 4, -pi / 4, -3 * pi / 4, 3 * pi / 4};
         pivot = pivots[origin];
         inward = inwards[origin];
@@ -82,7 +82,7 @@ void PushVertex(UiGeometry& out, const UiQuad& q, const AtlasSlot& slot, float p
 
 bool SameStencil(const StencilState& a, const StencilState& b) {
     if (a.colorWrite != b.colorWrite || a.comparison != b.comparison) return false;
-    if (a.comparison == 0) return true;  // untested: the other settings do nothing
+    if (a.comparison == 0) return true; // untested: the other settings do nothing
     return a.reference == b.reference && a.pass == b.pass && a.readMask == b.readMask && a.writeMask == b.writeMask;
 }
 
@@ -135,9 +135,9 @@ void BuildUiGeometry(const UiDrawList& list, UiAtlas& atlas, UiGeometry& out) {
     std::vector<Vec2> poly;
     for (const UiQuad& q : list.quads) {
         bool visible = q.size.x > 0 && q.size.y > 0;
-        if (visible) poly = q.filled && q.fillAmount < 1
-                                ? FillPolygon(q.fillMethod, q.fillAmount, q.fillOrigin, q.fillClockwise)
-                                : whole;
+        if (visible)
+            poly = q.filled && q.fillAmount < 1 ? FillPolygon(q.fillMethod, q.fillAmount, q.fillOrigin, q.fillClockwise)
+                                                : whole;
         if (!visible || poly.size() < 3) {
             // Nothing to draw, but a stencil clear it carries still happens.
             if (q.clearStencil) out.batches.push_back({static_cast<uint32_t>(out.vertices.size()), 0, q.stencil, true});

@@ -11,7 +11,7 @@ namespace tq {
 struct UiVertex {
     float x, y;         // window pixels, y down
     float u, v, page;   // atlas coordinates in 0..1 and the atlas page
-    uint8_t r, g, b, a;  // tint, straight alpha
+    uint8_t r, g, b, a; // tint, straight alpha
 };
 
 // A run of triangles drawn with one call: everything between two changes of stencil state.
@@ -19,11 +19,11 @@ struct UiBatch {
     uint32_t first = 0;
     uint32_t count = 0;
     StencilState stencil;
-    bool clearStencil = false;  // clear the stencil to 0 before drawing this run
+    bool clearStencil = false; // clear the stencil to 0 before drawing this run
 };
 
 struct UiGeometry {
-    std::vector<UiVertex> vertices;  // triangles, three vertices each
+    std::vector<UiVertex> vertices; // triangles, three vertices each
     std::vector<UiBatch> batches;
 };
 

@@ -8,8 +8,8 @@ namespace {
 
 // Families that lack a script the game writes, and the family that draws it for them.
 const std::map<std::string, std::string, std::less<>> kPartners = {
-    {"notosansthai", "notosans"},  {"notoloopedthai", "notosans"}, {"notosansthailooped", "notosans"},
-    {"notoserifthai", "notoserif"}, {"notosans", "notosansthai"},  {"notoserif", "notoserifthai"},
+    {"notosansthai", "notosans"},   {"notoloopedthai", "notosans"}, {"notosansthailooped", "notosans"},
+    {"notoserifthai", "notoserif"}, {"notosans", "notosansthai"},   {"notoserif", "notoserifthai"},
 };
 
 constexpr std::string_view kFallbacks[] = {"loma", "notosans", "notosansthai"};
@@ -76,7 +76,7 @@ FontFace FontLibrary::Find(const std::string& key, bool bold, bool italic) {
 
 std::vector<FontFace> FontLibrary::Chain(std::string_view family, bool bold, bool italic) {
     std::string key = NormalizeFontName(family);
-    if (key.empty()) key = NormalizeFontName(kDefaultFamily);  // no font named: the default, quietly
+    if (key.empty()) key = NormalizeFontName(kDefaultFamily); // no font named: the default, quietly
     std::vector<FontFace> chain;
     auto add = [&](const std::string& name) {
         FontFace face = Find(name, bold, italic);

@@ -15,7 +15,7 @@ struct FontFace {
     std::string file;
     bool synthesizeBold = false;
     bool synthesizeItalic = false;
-    bool emoji = false;  // colour pictures: drawn at the font's own size and scaled
+    bool emoji = false; // colour pictures: drawn at the font's own size and scaled
     bool operator==(const FontFace&) const = default;
 };
 
@@ -48,7 +48,7 @@ private:
     std::vector<std::filesystem::path> directories;
     LogSink log;
     bool scanned = false;
-    std::map<std::string, std::string> files;  // normalised file stem -> path, first folder wins
+    std::map<std::string, std::string> files; // normalised file stem -> path, first folder wins
     std::set<std::string> reported;
 };
 

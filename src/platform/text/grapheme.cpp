@@ -11,7 +11,7 @@ size_t NextGraphemeBoundary(std::string_view utf8, size_t pos) {
     if (first == '\r') return pos < utf8.size() && utf8[pos] == '\n' ? pos + 1 : pos;
     if (IsControl(first)) return pos;
 
-    bool pictographRun = IsExtendedPictographic(first);  // a pictograph followed by marks only
+    bool pictographRun = IsExtendedPictographic(first); // a pictograph followed by marks only
     bool joinerAfterPictograph = false;
     bool flagOpen = IsRegionalIndicator(first);
     while (pos < utf8.size()) {

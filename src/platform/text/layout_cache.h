@@ -51,7 +51,7 @@ private:
 
     size_t maxEntries, maxBytes;
     size_t bytes = 0;
-    std::list<Entry> entries;  // most recently used first
+    std::list<Entry> entries; // most recently used first
     std::unordered_map<KeyView, std::list<Entry>::iterator, KeyHash> index;
 };
 

@@ -61,8 +61,7 @@ std::vector<Cluster> Clusters(std::string_view text) {
 }
 
 // Byte offsets inside runs of Thai where libthai starts a word.
-std::vector<size_t> ThaiWordStarts(std::string_view text, const std::vector<Cluster>& clusters,
-                                   ThaiWordBreaker& thai) {
+std::vector<size_t> ThaiWordStarts(std::string_view text, const std::vector<Cluster>& clusters, ThaiWordBreaker& thai) {
     std::vector<size_t> starts;
     for (size_t i = 0; i < clusters.size();) {
         if (!IsThai(clusters[i].first)) {

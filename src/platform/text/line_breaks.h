@@ -9,8 +9,8 @@ namespace tq {
 class ThaiWordBreaker;
 
 struct LineBreak {
-    size_t pos = 0;          // a line may end before this byte offset
-    bool mandatory = false;  // after a line feed
+    size_t pos = 0;         // a line may end before this byte offset
+    bool mandatory = false; // after a line feed
 };
 
 // Where lines may end in `text`, ascending: after spaces (a run of spaces stays on the

@@ -22,8 +22,8 @@ struct TextAttributes {
 // one look. Spans cover `text` in order; `source` maps back to the original string.
 struct StyledText {
     struct Span {
-        size_t begin = 0, end = 0;  // in `text`
-        size_t source = 0;          // where `begin` was in the original string
+        size_t begin = 0, end = 0; // in `text`
+        size_t source = 0;         // where `begin` was in the original string
         TextAttributes attributes;
     };
     std::string text;

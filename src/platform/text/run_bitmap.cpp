@@ -56,7 +56,7 @@ RunBitmap RenderRun(const OpenFont& font, const std::string& utf8, Color color) 
     RunBitmap run;
     run.advance = RunWidth(font, utf8);
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font.font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!rendered) return run;  // nothing with ink (only spaces or joiners)
+    if (!rendered) return run; // nothing with ink (only spaces or joiners)
     SDL_Surface* surface = rendered;
     if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
         surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -137,13 +137,12 @@ void BlendOver(std::vector<uint8_t>& image, int width, int height, const RunBitm
                 continue;
             }
             // Straight-alpha "over" where two runs touch.
-            uint32_t under = dst[3] * (255 - a);  // the part of the old pixel still seen, x255
+            uint32_t under = dst[3] * (255 - a); // the part of the old pixel still seen, x255
             uint32_t total = a * 255 + under;
             for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a * 255 + dst[c] * under) / total);
             dst[3] = static_cast<uint8_t>((total + 127) / 255);
         }
     }
 }
-
 
 } // namespace tq

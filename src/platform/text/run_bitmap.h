@@ -18,8 +18,8 @@ struct RunBitmap {
     std::vector<uint8_t> pixels;
     bool colored = false;
     uint8_t tint[3] = {0, 0, 0};
-    float ascent = 0;   // baseline, pixels below the top row
-    float advance = 0;  // where the next run starts
+    float ascent = 0;  // baseline, pixels below the top row
+    float advance = 0; // where the next run starts
 };
 
 // Text runs are tinted with `color`; emoji keep their own colours and take only its alpha.

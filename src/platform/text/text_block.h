@@ -19,11 +19,11 @@ struct TextBlock {
         // Byte range of the line in the text given to Layout (tags included for rich
         // text); trailing spaces belong to the line, the line break does not.
         size_t begin = 0, end = 0;
-        float baseline = 0;  // y of the baseline
-        float width = 0;     // drawn width, trailing spaces left out
-        float left = 0;      // x where the line starts after alignment
-        float top = 0;       // y of the line box
-        float height = 0;    // height of the line box (before line spacing)
+        float baseline = 0; // y of the baseline
+        float width = 0;    // drawn width, trailing spaces left out
+        float left = 0;     // x where the line starts after alignment
+        float top = 0;      // y of the line box
+        float height = 0;   // height of the line box (before line spacing)
     };
     std::vector<Line> lines;
 };

@@ -20,9 +20,9 @@ class TextEngine {
 public:
     struct Options {
         size_t cacheEntries = 512;
-        size_t cacheBytes = size_t{64} << 20;  // pixels of the cached pictures
-        std::vector<std::filesystem::path> fontDirectories;  // empty: the system font folders
-        bool thaiScript = true;  // off only to show what shaping without the Thai script does
+        size_t cacheBytes = size_t{64} << 20;               // pixels of the cached pictures
+        std::vector<std::filesystem::path> fontDirectories; // empty: the system font folders
+        bool thaiScript = true; // off only to show what shaping without the Thai script does
     };
 
     TextEngine();

@@ -28,16 +28,16 @@ struct Look {
 };
 
 struct Cluster {
-    size_t begin = 0, end = 0;  // bytes in the tag-free text
+    size_t begin = 0, end = 0; // bytes in the tag-free text
     int look = 0;
-    int font = -1;  // index into the look's fonts; -1 when nothing draws it
+    int font = -1; // index into the look's fonts; -1 when nothing draws it
     bool newline = false;
     bool space = false;
-    bool hidden = false;  // takes no room and is not drawn: line feeds, zero-width space
+    bool hidden = false; // takes no room and is not drawn: line feeds, zero-width space
 };
 
 struct LineRange {
-    size_t first = 0, contentEnd = 0, end = 0;  // clusters; content leaves out trailing spaces
+    size_t first = 0, contentEnd = 0, end = 0; // clusters; content leaves out trailing spaces
 };
 
 // Digits, spaces and punctuation that any text font has: they stay in the font of the
@@ -114,8 +114,7 @@ int Layouter::LookOf(const TextAttributes& attributes) {
 int Layouter::ChooseFont(const Look& look, const std::u32string& codePoints, int previous) const {
     const auto& fonts = look.fonts;
     char32_t base = codePoints[0];
-    bool emoji = IsRegionalIndicator(base) ||
-                 codePoints.find(kEmojiPresentation) != std::u32string::npos ||
+    bool emoji = IsRegionalIndicator(base) || codePoints.find(kEmojiPresentation) != std::u32string::npos ||
                  (HasEmojiPresentation(base) && codePoints.find(kTextPresentation) == std::u32string::npos);
     auto providesAll = [&](int i) {
         for (char32_t c : codePoints)
@@ -132,7 +131,7 @@ int Layouter::ChooseFont(const Look& look, const std::u32string& codePoints, int
         if (providesAll(i)) return i;
     for (int i = 0; i < count; ++i)
         if (Provides(*fonts[i], base)) return i;
-    return count > 0 ? 0 : -1;  // the first font's missing-glyph box shows that something is wrong
+    return count > 0 ? 0 : -1; // the first font's missing-glyph box shows that something is wrong
 }
 
 template <class Draw>
@@ -161,9 +160,8 @@ void Layouter::ForEachRun(size_t first, size_t last, Draw&& draw) {
 
 float Layouter::Measure(size_t first, size_t last) {
     float width = 0;
-    ForEachRun(first, last, [&](const OpenFont& font, const Look&, const std::string& run) {
-        width += RunWidth(font, run);
-    });
+    ForEachRun(first, last,
+               [&](const OpenFont& font, const Look&, const std::string& run) { width += RunWidth(font, run); });
     return width;
 }
 
@@ -174,7 +172,7 @@ size_t Layouter::ClusterAt(size_t byte) const {
 }
 
 size_t Layouter::LongestFit(size_t first, size_t last, float limit) {
-    size_t low = first + 1, high = last;  // the answer is in [low, high]; one cluster always goes
+    size_t low = first + 1, high = last; // the answer is in [low, high]; one cluster always goes
     while (low < high) {
         size_t mid = low + (high - low + 1) / 2;
         if (Measure(first, mid) <= limit + kWidthSlack) {
@@ -187,7 +185,7 @@ size_t Layouter::LongestFit(size_t first, size_t last, float limit) {
 }
 
 std::vector<LineRange> Layouter::BreakLines(float limit, bool wrap) {
-    std::vector<std::pair<size_t, bool>> segmentEnds;  // cluster index, line must end there
+    std::vector<std::pair<size_t, bool>> segmentEnds; // cluster index, line must end there
     for (const LineBreak& b : FindLineBreaks(styled.text, tools.thai))
         segmentEnds.emplace_back(ClusterAt(b.pos), b.mandatory);
     if (segmentEnds.empty() || segmentEnds.back().first != clusters.size())

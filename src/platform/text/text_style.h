@@ -16,7 +16,7 @@ struct TextStyle {
     bool italic = false;
     TextAlign align = TextAlign::UpperLeft;
     bool wrap = true;
-    bool richText = false;  // <b>, <i>, <color=...>, <size=N> tags
+    bool richText = false; // <b>, <i>, <color=...>, <size=N> tags
     float lineSpacing = 1;
 
     bool operator==(const TextStyle&) const = default;

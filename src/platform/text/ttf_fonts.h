@@ -17,11 +17,11 @@ namespace tq {
 struct OpenFont {
     TTF_Font* font = nullptr;
     bool emoji = false;
-    float scale = 1;      // pictures come at the emoji font's own size and are scaled to the text
-    int fontHeight = 0;   // unscaled, as SDL_ttf makes its surfaces
-    int fontAscent = 0;   // unscaled
-    float ascent = 0;     // scaled, pixels above the baseline
-    float descent = 0;    // scaled, pixels below the baseline (positive)
+    float scale = 1;    // pictures come at the emoji font's own size and are scaled to the text
+    int fontHeight = 0; // unscaled, as SDL_ttf makes its surfaces
+    int fontAscent = 0; // unscaled
+    float ascent = 0;   // scaled, pixels above the baseline
+    float descent = 0;  // scaled, pixels below the baseline (positive)
 };
 
 class TtfFonts {
@@ -52,7 +52,7 @@ private:
     bool ready = false;
     bool thaiScript;
     std::function<void(const std::string&)> log;
-    std::list<Entry> fonts;  // most recently used first
+    std::list<Entry> fonts; // most recently used first
     std::set<std::string> reported;
 };
 

@@ -13,7 +13,7 @@ class Canvas final : public Behaviour {
 public:
     Vec2 referenceResolution{1280, 720};
     CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
-    float matchWidthOrHeight = 0;  // MatchWidthOrHeight: 0 follows the width, 1 the height
+    float matchWidthOrHeight = 0; // MatchWidthOrHeight: 0 follows the width, 1 the height
     int sortingOrder = 0;
 
     void Awake() override { Refresh(); }

@@ -12,9 +12,7 @@ void Draggable::OnBeginDrag(const PointerEventData& e) {
     grabOffset = startPosition - Vec3(e.pressPosition, startPosition.z);
 }
 
-void Draggable::OnDrag(const PointerEventData& e) {
-    GetTransform().SetPosition(Vec3(e.position, 0) + grabOffset);
-}
+void Draggable::OnDrag(const PointerEventData& e) { GetTransform().SetPosition(Vec3(e.position, 0) + grabOffset); }
 
 void Draggable::OnEndDrag(const PointerEventData&) {
     if (returnOnDrop) GetTransform().SetPosition(startPosition);

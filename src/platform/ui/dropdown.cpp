@@ -64,7 +64,8 @@ void Dropdown::SetValue(int index) {
 
 void Dropdown::RefreshShownValue() {
     if (TextLabel* caption = captionText.Get())
-        caption->text = value >= 0 && value < static_cast<int>(options.size()) ? options[static_cast<size_t>(value)] : "";
+        caption->text =
+            value >= 0 && value < static_cast<int>(options.size()) ? options[static_cast<size_t>(value)] : "";
 }
 
 void Dropdown::OnPointerClick(const PointerEventData&) {
@@ -98,8 +99,8 @@ void Dropdown::Show() {
     float width = std::max(high.x - low.x, itemHeight * 2);
     float height = static_cast<float>(options.size()) * itemHeight + 2 * kListPadding;
     Vec2 canvasSize = area.Size();
-    float top = low.y;  // the list hangs below the control...
-    if (top - height < 0 && high.y + height <= canvasSize.y) top = high.y + height;  // ...or stands above it
+    float top = low.y; // the list hangs below the control...
+    if (top - height < 0 && high.y + height <= canvasSize.y) top = high.y + height; // ...or stands above it
     top = std::clamp(top, std::min(height, canvasSize.y), canvasSize.y);
     float left = std::clamp(low.x, 0.0f, std::max(0.0f, canvasSize.x - width));
 

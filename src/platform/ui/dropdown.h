@@ -18,9 +18,9 @@ class Dropdown final : public Selectable {
 public:
     std::vector<std::string> options;
     int value = 0;
-    Link<TextLabel> captionText;  // shows the chosen option
-    float itemHeight = 64;        // reference pixels per row
-    int itemFontSize = 0;         // 0: the caption's size
+    Link<TextLabel> captionText; // shows the chosen option
+    float itemHeight = 64;       // reference pixels per row
+    int itemFontSize = 0;        // 0: the caption's size
     Color listColor{0.95f, 0.95f, 0.95f, 1};
     Color itemColor{1, 1, 1, 1};
     Color selectedItemColor{0.78f, 0.88f, 1, 1};

@@ -12,7 +12,7 @@ class GuiLabel final : public Behaviour {
     TQ_CLASS(GuiLabel, Behaviour)
 public:
     std::string text;
-    Vec2 position{0, 0};  // screen pixels from the top left
+    Vec2 position{0, 0}; // screen pixels from the top left
     Vec2 size{200, 50};
     GuiStyle style;
 

@@ -5,8 +5,8 @@
 #include "platform/core/class_builder.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/rect_layout.h"
-#include "platform/ui/ui_system.h"
 #include "platform/ui/text_steps.h"
+#include "platform/ui/ui_system.h"
 
 namespace tq {
 
@@ -94,7 +94,8 @@ size_t InputField::OffsetAt(Vec2 screenPoint) const {
     float bestDistance = 1e30f;
     const std::string& t = editor.Text();
     for (size_t at = 0;; at = NextCluster(t, at)) {
-        float d = std::abs(CaretX(editor.contentType == InputContentType::Password ? CountClusters(t, at) : at) - local.x);
+        float d =
+            std::abs(CaretX(editor.contentType == InputContentType::Password ? CountClusters(t, at) : at) - local.x);
         if (d < bestDistance) {
             bestDistance = d;
             best = at;
@@ -151,8 +152,8 @@ void InputField::UiUpdate() {
         if (const RectLayout* rect = Object().GetComponent<RectLayout>()) {
             auto corners = rect->ScreenCorners();
             float h = static_cast<float>(World().screen.height);
-            in.SetTextInputWanted(true, {corners[1].x, h - corners[1].y, corners[2].x - corners[1].x,
-                                         corners[1].y - corners[0].y});
+            in.SetTextInputWanted(
+                true, {corners[1].x, h - corners[1].y, corners[2].x - corners[1].x, corners[1].y - corners[0].y});
         } else {
             in.SetTextInputWanted(true);
         }

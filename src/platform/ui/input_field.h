@@ -19,9 +19,9 @@ class InputField final : public Selectable {
     TQ_CLASS(InputField, Selectable)
 public:
     std::string text;
-    Link<TextLabel> textComponent;  // shows the text
-    Link<TextLabel> placeholder;    // shown while the text is empty
-    int characterLimit = 0;         // 0: no limit
+    Link<TextLabel> textComponent; // shows the text
+    Link<TextLabel> placeholder;   // shown while the text is empty
+    int characterLimit = 0;        // 0: no limit
     InputContentType contentType = InputContentType::Standard;
     Color caretColor{0.1f, 0.1f, 0.1f, 1};
     float caretWidth = 3;

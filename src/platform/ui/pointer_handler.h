@@ -11,11 +11,11 @@ class SceneObject;
 struct PointerEventData {
     Vec2 position{0, 0};
     Vec2 pressPosition{0, 0};
-    Vec2 delta{0, 0};  // since the last frame
+    Vec2 delta{0, 0}; // since the last frame
     bool dragging = false;
-    Link<SceneObject> pressed;     // the object whose handler took the press
-    Link<SceneObject> dragged;     // the object being dragged
-    Link<SceneObject> dropTarget;  // at the end of a drag: the object it was dropped on, if any
+    Link<SceneObject> pressed;    // the object whose handler took the press
+    Link<SceneObject> dragged;    // the object being dragged
+    Link<SceneObject> dropTarget; // at the end of a drag: the object it was dropped on, if any
 };
 
 // A component that takes pointer events. The event system sends each event to the first

@@ -72,6 +72,8 @@ bool RectLayout::ContainsScreenPoint(Vec2 screenPoint) const {
     return LocalRect().Contains({local.x, local.y});
 }
 
-bool RectangleContainsScreenPoint(const RectLayout& rect, Vec2 screenPoint) { return rect.ContainsScreenPoint(screenPoint); }
+bool RectangleContainsScreenPoint(const RectLayout& rect, Vec2 screenPoint) {
+    return rect.ContainsScreenPoint(screenPoint);
+}
 
 } // namespace tq

@@ -20,10 +20,14 @@ SelectionState Selectable::State() const { return World().Ui().StateOf(*this); }
 
 Color Selectable::StateColor() const {
     switch (State()) {
-    case SelectionState::Highlighted: return highlightedColor;
-    case SelectionState::Pressed: return pressedColor;
-    case SelectionState::Disabled: return disabledColor;
-    case SelectionState::Normal: break;
+    case SelectionState::Highlighted:
+        return highlightedColor;
+    case SelectionState::Pressed:
+        return pressedColor;
+    case SelectionState::Disabled:
+        return disabledColor;
+    case SelectionState::Normal:
+        break;
     }
     return normalColor;
 }

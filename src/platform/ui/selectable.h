@@ -18,7 +18,7 @@ class Selectable : public Component, public PointerHandler {
     TQ_CLASS(Selectable, Component)
 public:
     bool interactable = true;
-    Link<UiGraphic> targetGraphic;  // unset: the first graphic on the same object
+    Link<UiGraphic> targetGraphic; // unset: the first graphic on the same object
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};

@@ -6,8 +6,7 @@
 namespace tq {
 
 namespace {
-constexpr EnumName kContentTypes[] = {
-    {0, "Standard"}, {2, "IntegerNumber"}, {3, "DecimalNumber"}, {7, "Password"}};
+constexpr EnumName kContentTypes[] = {{0, "Standard"}, {2, "IntegerNumber"}, {3, "DecimalNumber"}, {7, "Password"}};
 } // namespace
 
 std::span<const EnumName> EnumNames(InputContentType) { return kContentTypes; }
@@ -21,7 +20,7 @@ std::string TextEditor::Accept(std::string_view typed) const {
     bool hasPoint = before.find('.') != std::string_view::npos || after.find('.') != std::string_view::npos;
     for (size_t at = 0; at < typed.size();) {
         char32_t cp = DecodeUtf8(typed, at);
-        if (cp < 0x20 || cp == 0x7F) continue;  // control characters never enter a field
+        if (cp < 0x20 || cp == 0x7F) continue; // control characters never enter a field
         if (number) {
             // Thai digits count as digits and are kept as ASCII ones.
             if (cp >= 0x0E50 && cp <= 0x0E59) cp = U'0' + (cp - 0x0E50);
@@ -36,7 +35,8 @@ std::string TextEditor::Accept(std::string_view typed) const {
     }
     if (characterLimit > 0) {
         size_t remaining = CodePointCount(before) + CodePointCount(after);
-        size_t room = remaining >= static_cast<size_t>(characterLimit) ? 0 : static_cast<size_t>(characterLimit) - remaining;
+        size_t room =
+            remaining >= static_cast<size_t>(characterLimit) ? 0 : static_cast<size_t>(characterLimit) - remaining;
         kept = std::string(TruncateCodePoints(kept, room));
     }
     return kept;
@@ -107,7 +107,8 @@ void TextEditor::SelectAll() {
 
 void TextEditor::PlaceCaret(size_t offset, bool extend) {
     size_t at = 0;
-    for (size_t next = NextCluster(text, 0); at < text.size() && next <= offset; next = NextCluster(text, next)) at = next;
+    for (size_t next = NextCluster(text, 0); at < text.size() && next <= offset; next = NextCluster(text, next))
+        at = next;
     Move(offset >= text.size() ? text.size() : at, extend);
 }
 

@@ -23,7 +23,7 @@ std::span<const EnumName> EnumNames(InputContentType);
 
 class TextEditor {
 public:
-    int characterLimit = 0;  // 0: no limit
+    int characterLimit = 0; // 0: no limit
     InputContentType contentType = InputContentType::Standard;
 
     const std::string& Text() const { return text; }

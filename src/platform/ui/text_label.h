@@ -32,7 +32,6 @@ public:
     TextStyle StyleAt(float pixelScale) const;
     // Where a block of `blockSize` (local units) sits in `rect` by the alignment.
     UiRect Place(const UiRect& rect, Vec2 blockSize) const;
-
 };
 
 // Text with tags: <b>bold</b>, <i>italic</i>, <color=#ff0000>colour</color>,

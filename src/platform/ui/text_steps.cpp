@@ -15,7 +15,8 @@ size_t PreviousCodePoint(std::string_view text, size_t at) {
     if (at == 0) return 0;
     // Step back over continuation bytes, then check the lead really spans to `at`.
     size_t start = at - 1;
-    for (int back = 0; start > 0 && back < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++back) --start;
+    for (int back = 0; start > 0 && back < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++back)
+        --start;
     return NextCodePoint(text, start) == at ? start : at - 1;
 }
 

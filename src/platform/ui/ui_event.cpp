@@ -25,12 +25,18 @@ namespace {
 
 std::string KindText(ArgKind kind) {
     switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "a whole number";
-    case ArgKind::Float: return "a number";
-    case ArgKind::String: return "text";
-    case ArgKind::Bool: return "true/false";
-    case ArgKind::Object: return "an object";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Int:
+        return "a whole number";
+    case ArgKind::Float:
+        return "a number";
+    case ArgKind::String:
+        return "text";
+    case ArgKind::Bool:
+        return "true/false";
+    case ArgKind::Object:
+        return "an object";
     }
     return "?";
 }

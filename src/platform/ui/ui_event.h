@@ -31,7 +31,7 @@ struct UiBinding {
     const OperationInfo* operation = nullptr;
     bool passValue = false;
     OperationArg constant;
-    Link<SceneObject> objectArgument;  // the constant, when it names an object
+    Link<SceneObject> objectArgument; // the constant, when it names an object
 };
 
 class UiEvent {

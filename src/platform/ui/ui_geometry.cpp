@@ -44,9 +44,12 @@ float CanvasScale(Vec2 screen, Vec2 reference, CanvasScaleMode mode, float match
         float t = std::clamp(match, 0.0f, 1.0f);
         return std::exp2(std::log2(byWidth) * (1 - t) + std::log2(byHeight) * t);
     }
-    case CanvasScaleMode::Expand: return std::min(byWidth, byHeight);
-    case CanvasScaleMode::Shrink: return std::max(byWidth, byHeight);
-    case CanvasScaleMode::ConstantPixelSize: return 1;
+    case CanvasScaleMode::Expand:
+        return std::min(byWidth, byHeight);
+    case CanvasScaleMode::Shrink:
+        return std::max(byWidth, byHeight);
+    case CanvasScaleMode::ConstantPixelSize:
+        return 1;
     }
     return std::min(byWidth, byHeight);
 }

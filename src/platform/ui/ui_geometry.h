@@ -44,7 +44,7 @@ struct ScreenQuad {
     Vec2 position{0, 0};
     Vec2 size{0, 0};
     float angle = 0;
-    bool mirrored = false;  // the element is flipped by a negative scale
+    bool mirrored = false; // the element is flipped by a negative scale
 };
 ScreenQuad MapToScreen(const Mat4& localToScreen, const UiRect& local, float screenHeight);
 

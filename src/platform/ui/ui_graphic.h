@@ -22,11 +22,11 @@ public:
 
     struct Element {
         Mat4 localToScreen{1.0f};
-        Mat4 visual{1.0f};  // screen-space change over world placement (a pressed control's shrink)
+        Mat4 visual{1.0f}; // screen-space change over world placement (a pressed control's shrink)
         UiRect rect;
         Color tint{1, 1, 1, 1};
         int maskDepth = 0;       // masks around the element
-        bool writesMask = false;  // the element is a mask's own graphic
+        bool writesMask = false; // the element is a mask's own graphic
         bool showMaskGraphic = true;
     };
     void Begin(const Element& e) { element = e; }
@@ -55,8 +55,8 @@ class UiGraphic : public Component {
     TQ_CLASS(UiGraphic, Component)
 public:
     Color color{1, 1, 1, 1};
-    bool raycastTarget = true;  // takes the pointer (and hides what is behind it)
-    bool enabled = true;        // drawn at all
+    bool raycastTarget = true; // takes the pointer (and hides what is behind it)
+    bool enabled = true;       // drawn at all
     std::shared_ptr<Material> material;
 
     virtual void Draw(UiPainter& painter) = 0;
@@ -66,7 +66,8 @@ public:
     // at their defaults (reference 0, comparison 0, pass Keep); a subclass may return a
     // changed copy, such as an image whose comparison is 6 (not equal), which draws
     // everywhere except inside its mask.
-    virtual std::shared_ptr<const Material> GetMaterialForRendering(const std::shared_ptr<const Material>& plain) const {
+    virtual std::shared_ptr<const Material>
+    GetMaterialForRendering(const std::shared_ptr<const Material>& plain) const {
         return plain;
     }
 

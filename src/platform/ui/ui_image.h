@@ -20,7 +20,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
-    bool preserveAspect = false;  // fit the picture inside the rectangle without stretching
+    bool preserveAspect = false; // fit the picture inside the rectangle without stretching
 
     // Keeps the amount within 0..1.
     void SetFillAmount(float amount);

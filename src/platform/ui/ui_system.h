@@ -61,7 +61,7 @@ public:
 
     std::vector<Canvas*> CanvasesInOrder() const;
 
-    float dragThreshold = 10;  // screen pixels
+    float dragThreshold = 10; // screen pixels
 
 private:
     struct Target {

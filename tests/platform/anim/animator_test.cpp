@@ -15,7 +15,9 @@ using uitest::UiProbe;
 void WriteFigure(const TempContent& content) {
     content.Write("anim/idle.json", R"({ "wrapMode": "Loop", "length": 1,
         "events": [ { "time": 0.5, "function": "Count", "argument": 3 }, { "time": 0.25, "function": "Missing" } ] })");
-    content.Write("anim/hurt.json", R"({ "length": 1, "curves": [ { "property": "scale", "keys": [[0, [1, 1, 1]], [1, [2, 2, 1]]] } ] })");
+    content.Write(
+        "anim/hurt.json",
+        R"({ "length": 1, "curves": [ { "property": "scale", "keys": [[0, [1, 1, 1]], [1, [2, 2, 1]]] } ] })");
     content.Write("anim/figure.json", R"({
       "parameters": [ { "name": "walk", "type": "Trigger" }, { "name": "hurt", "type": "Trigger" },
                       { "name": "Moving", "type": "Bool" }, { "name": "Combo", "type": "Int" } ],
@@ -86,7 +88,8 @@ TEST(AnimatorFrames, TransitionsFireOnTheirConditionsAndTriggersAreUsedOnce) {
     animator.Play("Fly");
     animator.SetTrigger("jump");
     animator.SetTrigger("jump");
-    EXPECT_EQ(world.LogText(), "Animator on 'figure' has no state 'Fly'\nAnimator on 'figure' has no trigger parameter 'jump'\n");
+    EXPECT_EQ(world.LogText(),
+              "Animator on 'figure' has no state 'Fly'\nAnimator on 'figure' has no trigger parameter 'jump'\n");
 }
 
 TEST(AnimatorFrames, EventsCallTheirOperationOnEveryLoop) {
@@ -116,7 +119,7 @@ TEST(ClipPlayer, ClipsAnimatePositionRotationScaleColourFillSpriteAndActive) {
       { "id": "card", "parent": "canvas", "components": [ { "class": "RectLayout" }, { "class": "UiImage" },
           { "class": "Animation", "clip": "anim/show.json" } ] },
       { "id": "star", "name": "star", "parent": "card" } ] })");
-    EXPECT_EQ(world.runtime.log.Count("clip 'anim/show.json'"), 1) << world.LogText();  // the empty picture
+    EXPECT_EQ(world.runtime.log.Count("clip 'anim/show.json'"), 1) << world.LogText(); // the empty picture
     world.runtime.log.Clear();
     SceneObject& card = *world.Find("card");
     auto& image = *card.GetComponent<UiImage>();
@@ -143,8 +146,10 @@ TEST(ClipPlayer, ClipsAnimatePositionRotationScaleColourFillSpriteAndActive) {
 
 TEST(ClipPlayer, QueuedPlayNowAddsAnInstanceAndStopTakesThemAll) {
     TempContent content("queued");
-    content.Write("anim/slide.json", R"({ "curves": [ { "property": "position", "keys": [[0, [0, 0, 0]], [1, [100, 0, 0]]] } ] })");
-    content.Write("anim/grow.json", R"({ "curves": [ { "property": "scale", "keys": [[0, [1, 1, 1]], [1, [3, 3, 3]]] } ] })");
+    content.Write("anim/slide.json",
+                  R"({ "curves": [ { "property": "position", "keys": [[0, [0, 0, 0]], [1, [100, 0, 0]]] } ] })");
+    content.Write("anim/grow.json",
+                  R"({ "curves": [ { "property": "scale", "keys": [[0, [1, 1, 1]], [1, [3, 3, 3]]] } ] })");
     TestWorld world(content.Root());
     world.Load(R"({ "objects": [ { "id": "thing", "components": [
         { "class": "Animation", "clips": ["anim/slide.json", "anim/grow.json"], "playAutomatically": false } ] } ] })");

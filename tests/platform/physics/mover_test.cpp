@@ -39,7 +39,7 @@ struct Hero {
     CharacterController* mover;
     HitRecorder* hits;
     Vec3 Position() const { return object->transform.Position(); }
-    float Foot() const { return Position().y; }  // the capsule's lowest point
+    float Foot() const { return Position().y; } // the capsule's lowest point
 };
 
 // A standard capsule (radius 0.5, height 2) whose object origin sits at its foot.
@@ -57,7 +57,8 @@ bool Embedded(TestWorld& world, const Hero& hero) {
     const float r = hero.mover->radius;
     Vec3 foot = hero.Position();
     for (float y = r; y <= hero.mover->height - r + 1e-4f; y += 0.25f) {
-        for (Collider* c : world.runtime.Physics().OverlapSphere(foot + Vec3(0, y, 0), r - 0.005f, QueryTriggers::Ignore)) {
+        for (Collider* c :
+             world.runtime.Physics().OverlapSphere(foot + Vec3(0, y, 0), r - 0.005f, QueryTriggers::Ignore)) {
             if (&c->Object() != hero.object) return true;
         }
     }
@@ -105,41 +106,66 @@ TEST(CharacterController, GeometryCases) {
     struct Case {
         const char* name;
         void (*build)(TestWorld&);
-        Vec3 start;     // foot
-        Vec3 velocity;  // walked for two seconds with a downward press
+        Vec3 start;    // foot
+        Vec3 velocity; // walked for two seconds with a downward press
         void (*expect)(const Hero&);
     };
     const Case cases[] = {
         {"slides along a wall walked into at 45 degrees",
-         [](TestWorld& w) { AddBox(w, {0, 1.5f, 3.25f}, {40, 3, 0.5f}); }, {0, 0.1f, 0}, {3, 0, 3},
+         [](TestWorld& w) {
+             AddBox(w, {0, 1.5f, 3.25f}, {40, 3, 0.5f});
+         },
+         {0, 0.1f, 0},
+         {3, 0, 3},
          [](const Hero& h) {
              EXPECT_GT(h.Position().x, 4.0f) << "kept sliding along the wall";
              EXPECT_LT(h.Position().z, 3.0f - 0.5f + 1e-3f);
              EXPECT_GT(h.Position().z, 2.3f) << "pressed against the wall";
          }},
-        {"climbs a step lower than the step offset", [](TestWorld& w) { AddBox(w, {3, 0.1f, 0}, {2, 0.2f, 4}); },
-         {0, 0.1f, 0}, {2, 0, 0},
+        {"climbs a step lower than the step offset",
+         [](TestWorld& w) {
+             AddBox(w, {3, 0.1f, 0}, {2, 0.2f, 4});
+         },
+         {0, 0.1f, 0},
+         {2, 0, 0},
          [](const Hero& h) {
              EXPECT_GT(h.Position().x, 3.0f);
              EXPECT_NEAR(h.Foot(), 0.2f + h.mover->skinWidth, 0.03f);
          }},
-        {"stops at a step higher than the step offset", [](TestWorld& w) { AddBox(w, {3, 0.225f, 0}, {2, 0.45f, 4}); },
-         {0, 0.1f, 0}, {2, 0, 0},
+        {"stops at a step higher than the step offset",
+         [](TestWorld& w) {
+             AddBox(w, {3, 0.225f, 0}, {2, 0.45f, 4});
+         },
+         {0, 0.1f, 0},
+         {2, 0, 0},
          [](const Hero& h) {
              EXPECT_LT(h.Position().x, 2.0f - 0.2f);
              EXPECT_LT(h.Foot(), 0.1f);
          }},
         // Slabs rotated about z rise toward +x from about x = 2.5.
         {"does not climb a slope steeper than the limit",
-         [](TestWorld& w) { AddBox(w, {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60}); }, {0, 0.1f, 0}, {3, 0, 0},
+         [](TestWorld& w) {
+             AddBox(w, {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60});
+         },
+         {0, 0.1f, 0},
+         {3, 0, 0},
          [](const Hero& h) {
              EXPECT_LT(h.Foot(), 0.35f);
              EXPECT_LT(h.Position().x, 2.6f);
          }},
-        {"climbs a slope under the limit", [](TestWorld& w) { AddBox(w, {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 30}); },
-         {0, 0.1f, 0}, {3, 0, 0}, [](const Hero& h) { EXPECT_GT(h.Foot(), 1.5f); }},
-        {"a 50 m/s walk stops at a 0.1 m wall", [](TestWorld& w) { AddBox(w, {5, 1.5f, 0}, {0.1f, 3, 4}); },
-         {0, 0.1f, 0}, {50, 0, 0},
+        {"climbs a slope under the limit",
+         [](TestWorld& w) {
+             AddBox(w, {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 30});
+         },
+         {0, 0.1f, 0},
+         {3, 0, 0},
+         [](const Hero& h) { EXPECT_GT(h.Foot(), 1.5f); }},
+        {"a 50 m/s walk stops at a 0.1 m wall",
+         [](TestWorld& w) {
+             AddBox(w, {5, 1.5f, 0}, {0.1f, 3, 4});
+         },
+         {0, 0.1f, 0},
+         {50, 0, 0},
          [](const Hero& h) {
              EXPECT_LT(h.Position().x, 5 - 0.05f - 0.5f + 1e-3f);
              EXPECT_GT(h.Position().x, 5 - 0.05f - 0.5f - 0.1f);
@@ -173,7 +199,7 @@ TEST(CharacterController, StandsStillOnAWalkableSlopeUnderDownwardMoves) {
 TEST(CharacterController, FlagsAboveOnACeilingAndBelowOnTheFloor) {
     TestWorld world;
     AddFloor(world);
-    AddBox(world, {0, 2.5f + 0.25f, 0}, {4, 0.5f, 4});  // underside at 2.5
+    AddBox(world, {0, 2.5f + 0.25f, 0}, {4, 0.5f, 4}); // underside at 2.5
     Hero hero = AddHero(world, {0, 0.1f, 0});
     world.Step();
     int up = hero.mover->Move({0, 1, 0});
@@ -227,7 +253,8 @@ TEST(CharacterController, NeverEndsAMoveInsideRandomClutter) {
         AddFloor(world);
         for (int i = 0; i < 40; ++i)
             AddBox(world, {u(rng) * 8, u(rng) * 0.5f, u(rng) * 8},
-                   {1.6f + u(rng) * 1.4f, 1.1f + u(rng), 1.6f + u(rng) * 1.4f}, {u(rng) * 40, u(rng) * 180, u(rng) * 40});
+                   {1.6f + u(rng) * 1.4f, 1.1f + u(rng), 1.6f + u(rng) * 1.4f},
+                   {u(rng) * 40, u(rng) * 180, u(rng) * 40});
         Hero hero = AddHero(world, {0, 4, 0});
         world.Step();
         Vec3 velocity(0);

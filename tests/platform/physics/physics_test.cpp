@@ -23,7 +23,6 @@ void Note(std::string what) {
 class ContactProbe : public Behaviour {
     TQ_CLASS(ContactProbe, Behaviour)
 public:
-
     void FixedUpdate() override { Note("fixed"); }
     void Update() override { Note("update"); }
     void OnTriggerEnter(Collider& other) override {
@@ -114,7 +113,7 @@ TEST_F(PhysicsTest, ContactsStartAgainAfterPartingOrReactivation) {
         mover.transform.localPosition.x = x;
         world.Step(2);
     };
-    place(0.5f);  // kinematic bodies move by their transform
+    place(0.5f); // kinematic bodies move by their transform
     place(0.6f);
     EXPECT_EQ(Count("zone trigger mover"), 1);
     place(5);
@@ -216,7 +215,8 @@ TEST_F(PhysicsTest, MeshCollidersComeFromListsOrAModel) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name, "ramp");
     EXPECT_NEAR(hit->point.y, 1, 1e-4f) << "placed by the transform";
-    EXPECT_NEAR(physics.Raycast({1.5f, 5, 1.5f}, {0, -1, 0})->point.y, 1.75f, 1e-3f) << "scaled: the far corner is at x = 2";
+    EXPECT_NEAR(physics.Raycast({1.5f, 5, 1.5f}, {0, -1, 0})->point.y, 1.75f, 1e-3f)
+        << "scaled: the far corner is at x = 2";
     hit = physics.Raycast({5.5f, 5, -0.5f}, {0, -1, 0});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, &floor);
@@ -233,7 +233,8 @@ TEST_F(PhysicsTest, RigidBodySettings) {
         {"falls", [](RigidBody&) {}, [] { return 10 - 0.5f * 9.81f * 1.0f; }},
         {"kinematic stays", [](RigidBody& b) { b.isKinematic = true; }, [] { return 10.0f; }},
         {"no gravity floats", [](RigidBody& b) { b.useGravity = false; }, [] { return 10.0f; }},
-        {"velocity carries it", [](RigidBody& b) {
+        {"velocity carries it",
+         [](RigidBody& b) {
              b.useGravity = false;
              b.velocity = {0, 2, 0};
          },

@@ -11,7 +11,7 @@ namespace {
 std::filesystem::path WriteTriangle(const std::string& name, const std::string& bufferUri) {
     auto root = std::filesystem::temp_directory_path() / "tq-model-content";
     std::filesystem::create_directories(root / "models");
-    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};  // counter-clockwise seen from +Z, glTF's front
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}; // counter-clockwise seen from +Z, glTF's front
     const uint16_t indices[4] = {0, 1, 2, 0};
     std::ofstream bin(root / "models" / "tri.bin", std::ios::binary);
     bin.write(reinterpret_cast<const char*>(positions), sizeof positions);
@@ -42,7 +42,7 @@ TEST(Model, LoadsGltfMeshesMirroredIntoThisWorldWithTheirColourAndPicture) {
     ASSERT_EQ(model.parts.size(), 1u);
     const Model::Part& part = model.parts[0];
     ASSERT_EQ(part.mesh.positions.size(), 3u);
-    EXPECT_EQ(part.mesh.positions[1], Vec3(-3, 0, 0));  // node moved it to x = 2..3, then X mirrored
+    EXPECT_EQ(part.mesh.positions[1], Vec3(-3, 0, 0)); // node moved it to x = 2..3, then X mirrored
     EXPECT_EQ(part.baseColor, (Color{1, 0.5f, 0.25f, 1}));
     EXPECT_EQ(part.texture, "models/tooth.png");
     // Still facing the viewer at +Z: the outward winding of this world points to +Z.

@@ -50,11 +50,11 @@ TEST(Camera, ProjectsForwardPointsToTheScreenCentreAndStaysFiniteOnBadNumbers) {
     Vec3 ahead = clip({0, 1, 0});
     EXPECT_NEAR(ahead.x, 0, 1e-5);
     EXPECT_NEAR(ahead.y, 0, 1e-5);
-    EXPECT_GT(clip({1, 1, 0}).x, 0);  // +X is to the right
-    EXPECT_GT(clip({0, 2, 0}).y, 0);  // +Y is up
+    EXPECT_GT(clip({1, 1, 0}).x, 0); // +X is to the right
+    EXPECT_GT(clip({0, 2, 0}).y, 0); // +Y is up
     camera->orthographic = true;
     camera->orthographicSize = 2;
-    EXPECT_NEAR(clip({0, 3, 0}).y, 1, 1e-5);  // half the view height is orthographicSize
+    EXPECT_NEAR(clip({0, 3, 0}).y, 1, 1e-5); // half the view height is orthographicSize
     camera->orthographic = false;
     camera->fieldOfView = 0;
     camera->nearClipPlane = -1;
@@ -94,7 +94,7 @@ TEST(SceneView, TakesSettingsLightsMeshesAndTrailsFromASceneFile) {
     ASSERT_TRUE(view.sky);
     EXPECT_FLOAT_EQ(view.sky->color.b, 1);
     ASSERT_EQ(view.lights.size(), 2u);
-    EXPECT_EQ(view.lights[0].type, LightType::Directional);  // directional lights first
+    EXPECT_EQ(view.lights[0].type, LightType::Directional); // directional lights first
     EXPECT_FLOAT_EQ(view.lights[0].color.x, 2);
     EXPECT_EQ(view.lights[1].type, LightType::Point);
     EXPECT_EQ(view.lights[1].position, Vec3(1, 2, 3));
@@ -117,7 +117,7 @@ TEST(RenderSettings, BelongToTheSceneAndAreMadeWhenMissing) {
     made.fogDensity = 0.3f;
     EXPECT_EQ(&RenderSettings::Of(world.runtime), &made);
     EXPECT_EQ(world.runtime.Objects().size(), 1u);
-    made.Object().SetActive(false);  // inactive settings still count
+    made.Object().SetActive(false); // inactive settings still count
     EXPECT_EQ(RenderSettings::Find(world.runtime), &made);
 }
 
@@ -131,11 +131,11 @@ TEST(TrailRenderer, KeepsTheLastSecondsAndNothingWhileDisabled) {
         stick.transform.SetPosition({static_cast<float>(i), 0, 0});
         world.Step();
     }
-    EXPECT_EQ(trail->PointCount(), 6u);  // 0.55 s at 0.1 s a frame
+    EXPECT_EQ(trail->PointCount(), 6u); // 0.55 s at 0.1 s a frame
     std::vector<TrailVertex> strip;
     trail->BuildStrip({0, 0, -10}, strip);
     ASSERT_EQ(strip.size(), 12u);
-    EXPECT_LT(strip.front().color.a, 0.15f);  // the tail has almost faded out
+    EXPECT_LT(strip.front().color.a, 0.15f); // the tail has almost faded out
     EXPECT_FLOAT_EQ(strip.back().color.a, 1);
     EXPECT_NEAR(Distance(strip[0].position, strip[1].position), trail->width, 1e-5);
     // Standing still adds nothing; the old points age out.
@@ -163,7 +163,7 @@ TEST(PrimitiveMesh, EveryShapeIsClosedOverItsNormalsAndWindsOutward) {
             uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
             ASSERT_LT(std::max({a, b, c}), m.positions.size());
             Vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
-            if (glm::dot(face, face) < 1e-12f) continue;  // a sliver at a pole
+            if (glm::dot(face, face) < 1e-12f) continue; // a sliver at a pole
             inward += glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]) <= 0;
         }
         EXPECT_EQ(inward, 0);
@@ -206,7 +206,8 @@ TEST(Material, SceneFieldsNameMaterialFilesAndMissingOnesAreReported) {
     TestWorld world(RenderContent());
     world.Load(R"({ "objects": [ { "id": "a", "components": [
         { "class": "MeshRenderer", "mesh": "Cube", "material": "materials/none.json" } ] } ] })");
-    EXPECT_TRUE(world.Logged("object 'a': component MeshRenderer: field 'material': no such file 'materials/none.json'"))
+    EXPECT_TRUE(
+        world.Logged("object 'a': component MeshRenderer: field 'material': no such file 'materials/none.json'"))
         << world.LogText();
 }
 

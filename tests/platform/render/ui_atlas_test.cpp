@@ -21,7 +21,7 @@ bool Overlap(const AtlasSlot& a, const AtlasSlot& b) {
 
 TEST(UiAtlas, UploadsEachPictureOncePerVersionAndForgetsFreedOnes) {
     UiAtlas atlas(256);
-    atlas.TakeUploads();  // the white block and the placeholder
+    atlas.TakeUploads(); // the white block and the placeholder
     auto label = Picture(40, 20);
     AtlasSlot first = atlas.Place(label);
     EXPECT_EQ(atlas.TakeUploads().size(), 1u);
@@ -34,7 +34,7 @@ TEST(UiAtlas, UploadsEachPictureOncePerVersionAndForgetsFreedOnes) {
     EXPECT_EQ(again.x, first.x);
     EXPECT_EQ(again.y, first.y);
 
-    label->version += 1;  // the text changed
+    label->version += 1; // the text changed
     atlas.Place(label);
     EXPECT_EQ(atlas.TakeUploads().size(), 1u);
 
@@ -51,10 +51,10 @@ TEST(UiAtlas, ReclaimsDeadPicturesBeforeGrowingAndNeverOverlapsLiveOnes) {
     for (int frame = 0; frame < 400; ++frame) {
         atlas.Sweep();
         auto label = Picture(20 + frame % 200, 30);
-        if (frame % 50 == 0) live.push_back(label);  // a few labels stay on screen
+        if (frame % 50 == 0) live.push_back(label); // a few labels stay on screen
         atlas.Place(label);
         for (const auto& keep : live) atlas.Place(keep);
-        atlas.TakeUploads();  // as the renderer does each frame
+        atlas.TakeUploads(); // as the renderer does each frame
     }
     EXPECT_GT(atlas.RepackCount(), 0);
     EXPECT_LE(atlas.PageCount(), 2);
@@ -114,7 +114,7 @@ TEST(UiAtlas, LargePicturesShrinkToFitAndBrokenOnesGetThePlaceholderWithOneLine)
     AtlasSlot a = atlas.Place(broken);
     atlas.Sweep();
     AtlasSlot b = atlas.Place(broken);
-    EXPECT_EQ(a.width, 16);  // the checkerboard
+    EXPECT_EQ(a.width, 16); // the checkerboard
     EXPECT_EQ(b.x, a.x);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("broken"), std::string::npos);
@@ -128,11 +128,11 @@ TEST(UiAtlas, PaddingRepeatsEdgesAndPremultiplies) {
     image.rgba = {255, 0, 0, 255, 0, 0, 255, 128};
     std::vector<uint8_t> padded = PaddedPremultiplied(image);
     ASSERT_EQ(padded.size(), 4u * 3 * 4);
-    const uint8_t* corner = &padded[0];       // copies the top-left pixel
-    const uint8_t* right = &padded[3 * 4];    // the border right of the blue pixel
+    const uint8_t* corner = &padded[0];    // copies the top-left pixel
+    const uint8_t* right = &padded[3 * 4]; // the border right of the blue pixel
     EXPECT_EQ(corner[0], 255);
     EXPECT_EQ(corner[3], 255);
-    EXPECT_EQ(right[2], 128);  // 255 * 128 / 255
+    EXPECT_EQ(right[2], 128); // 255 * 128 / 255
     EXPECT_EQ(right[3], 128);
 }
 

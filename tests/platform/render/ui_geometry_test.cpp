@@ -24,8 +24,8 @@ TEST(FillPolygon, CoversExactlyTheFilledShareForEveryMethodAndOrigin) {
                                                       << " clockwise " << clockwise << " amount " << amount);
                     auto fan = FillPolygon(method, amount, origin, clockwise);
                     // Radial fills are not linear in angle; only their ends and their middle are exact.
-                    bool exact = method == FillMethod::Horizontal || method == FillMethod::Vertical ||
-                                 amount == 0.5f || amount == 1.0f || (method == FillMethod::Radial360 && amount == 0.25f);
+                    bool exact = method == FillMethod::Horizontal || method == FillMethod::Vertical || amount == 0.5f ||
+                                 amount == 1.0f || (method == FillMethod::Radial360 && amount == 0.25f);
                     if (exact) {
                         EXPECT_NEAR(Area(fan), amount, 1e-4);
                     }
@@ -64,17 +64,17 @@ TEST(UiGeometry, OneBatchPerRunOfEqualStencilStateWithClearsKept) {
     const StencilState mask{1, 8, StencilOp::Replace, 255, 255, false};
     const StencilState inside{1, 3, StencilOp::Keep, 255, 255, true};
     StencilState untested;
-    untested.reference = 7;  // ignored while the stencil is not tested
+    untested.reference = 7; // ignored while the stencil is not tested
     UiDrawList list;
     list.quads = {Quad({}, true), Quad(untested), Quad(), Quad(mask), Quad(inside), Quad(inside), Quad()};
     UiQuad empty = Quad({}, true);
-    empty.size = {0, 0};  // draws nothing but still clears
+    empty.size = {0, 0}; // draws nothing but still clears
     list.quads.push_back(empty);
     list.quads.push_back(Quad());
     BuildUiGeometry(list, atlas, geometry);
     ASSERT_EQ(geometry.batches.size(), 5u);
     EXPECT_TRUE(geometry.batches[0].clearStencil);
-    EXPECT_EQ(geometry.batches[0].count, 18u);  // three quads
+    EXPECT_EQ(geometry.batches[0].count, 18u); // three quads
     EXPECT_FALSE(geometry.batches[1].stencil.colorWrite);
     EXPECT_EQ(geometry.batches[2].count, 12u);
     EXPECT_EQ(geometry.batches[3].count, 6u);
@@ -96,7 +96,7 @@ TEST(UiGeometry, VerticesPlaceThePictureAndItsColour) {
     q.image = picture;
     q.color = {1, 0.5f, 0, 0.25f};
     q.filled = true;
-    q.fillAmount = 0.5f;  // left half
+    q.fillAmount = 0.5f; // left half
     BuildUiGeometry(UiDrawList{{q}}, atlas, geometry);
     ASSERT_EQ(geometry.vertices.size(), 6u);
     AtlasSlot slot = atlas.Find(picture.get());

@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 struct FontFolders {
     FontFolders() {
         fs::remove_all(root);
-        for (const char* name : {"first/Loma.ttf", "first/Loma-Bold.ttf", "first/Loma-Oblique.ttf",
-                                 "first/NotoSansThai-Regular.ttf", "first/NotoSansThai-Bold.ttf",
-                                 "second/NotoSans-Regular.ttf", "second/NotoSans-Italic.ttf",
-                                 "second/Loma.ttf", "second/NotoColorEmoji.ttf", "second/readme.txt"}) {
+        for (const char* name :
+             {"first/Loma.ttf", "first/Loma-Bold.ttf", "first/Loma-Oblique.ttf", "first/NotoSansThai-Regular.ttf",
+              "first/NotoSansThai-Bold.ttf", "second/NotoSans-Regular.ttf", "second/NotoSans-Italic.ttf",
+              "second/Loma.ttf", "second/NotoColorEmoji.ttf", "second/readme.txt"}) {
             fs::create_directories((root / name).parent_path());
             std::ofstream(root / name) << "";
         }
@@ -39,7 +39,7 @@ TEST(FontLibrary, ChainPairsThaiAndLatinFamiliesAndEndsWithEmoji) {
     ASSERT_EQ(chain.size(), 4u);
     EXPECT_EQ(chain[0].file, folders.File("first/NotoSansThai-Regular.ttf"));
     EXPECT_EQ(chain[1].file, folders.File("second/NotoSans-Regular.ttf"));
-    EXPECT_EQ(chain[2].file, folders.File("first/Loma.ttf"));  // the first folder wins
+    EXPECT_EQ(chain[2].file, folders.File("first/Loma.ttf")); // the first folder wins
     EXPECT_EQ(chain[3].file, folders.File("second/NotoColorEmoji.ttf"));
     EXPECT_TRUE(chain[3].emoji);
 
@@ -86,7 +86,7 @@ TEST(FontLibrary, MissingFamilyIsReportedOnceAndDrawnWithLoma) {
     FontLibrary empty({folders.root / "nowhere"}, [&](const std::string& l) { log.push_back(l); });
     EXPECT_TRUE(empty.Chain("Loma", false, false).empty());
     EXPECT_TRUE(empty.Chain("Loma", false, false).empty());
-    ASSERT_EQ(log.size(), 3u);  // the missing family, then no fonts at all, each once
+    ASSERT_EQ(log.size(), 3u); // the missing family, then no fonts at all, each once
     EXPECT_NE(log[2].find("No font files found in"), std::string::npos);
 }
 

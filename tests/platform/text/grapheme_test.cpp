@@ -23,19 +23,19 @@ TEST(Grapheme, ClustersKeepMarksWithTheirLetter) {
     };
     const Case cases[] = {
         {"ที่", {"ที่"}},
-        {"น้ำ", {"น้ำ"}},                            // SARA AM stays with the consonant and tone
+        {"น้ำ", {"น้ำ"}}, // SARA AM stays with the consonant and tone
         {"กิ๊ก", {"กิ๊", "ก"}},
-        {"กา", {"ก", "า"}},                          // SARA AA is a letter of its own
+        {"กา", {"ก", "า"}}, // SARA AA is a letter of its own
         {"เด็ก", {"เ", "ด็", "ก"}},
-        {"\u0E48ก", {"\u0E48", "ก"}},                // a mark can start only the text itself
+        {"\u0E48ก", {"\u0E48", "ก"}}, // a mark can start only the text itself
         {"e\u0301a", {"e\u0301", "a"}},
         {"\r\nx\n", {"\r\n", "x", "\n"}},
         {"🦷❤️", {"🦷", "❤️"}},                     // variation selector
-        {"👍🏽!", {"👍🏽", "!"}},                    // skin tone
-        {"👨‍👩‍👧ก", {"👨‍👩‍👧", "ก"}},              // ZWJ sequence
-        {"🇹🇭🇯🇵", {"🇹🇭", "🇯🇵"}},                 // flags pair up
-        {"a\u200Db", {"a\u200D", "b"}},              // ZWJ joins only pictographs
-        {"\xff\xe0\xb8", {"\xff", "\xe0", "\xb8"}},  // broken UTF-8: one byte each
+        {"👍🏽!", {"👍🏽", "!"}},                       // skin tone
+        {"👨‍👩‍👧ก", {"👨‍👩‍👧", "ก"}}, // ZWJ sequence
+        {"🇹🇭🇯🇵", {"🇹🇭", "🇯🇵"}},                                 // flags pair up
+        {"a\u200Db", {"a\u200D", "b"}},                         // ZWJ joins only pictographs
+        {"\xff\xe0\xb8", {"\xff", "\xe0", "\xb8"}},             // broken UTF-8: one byte each
         {"", {}},
     };
     for (const auto& c : cases) {
@@ -60,7 +60,7 @@ TEST(Utf8, CountsAndTruncatesWithoutSplitting) {
     EXPECT_EQ(CodePointCount(""), 0u);
     EXPECT_EQ(CodePointCount("ที่"), 3u);
     EXPECT_EQ(CodePointCount("a🦷"), 2u);
-    EXPECT_EQ(CodePointCount("\xf0\x9f\xa6"), 3u);  // truncated sequence: each byte counts
+    EXPECT_EQ(CodePointCount("\xf0\x9f\xa6"), 3u); // truncated sequence: each byte counts
 
     struct Case {
         std::string text;
@@ -70,9 +70,9 @@ TEST(Utf8, CountsAndTruncatesWithoutSplitting) {
     const Case cases[] = {
         {"abc", 2, "ab"},
         {"ที่ดี", 5, "ที่ดี"},
-        {"ที่ดี", 4, "ที่"},  // the limit falls between ด and its vowel: ด goes too
+        {"ที่ดี", 4, "ที่"}, // the limit falls between ด and its vowel: ด goes too
         {"ที่ดี", 3, "ที่"},
-        {"ที่ดี", 2, ""},     // never a consonant with half its marks
+        {"ที่ดี", 2, ""}, // never a consonant with half its marks
         {"ก🦷", 1, "ก"},
         {"👨‍👩‍👧x", 4, ""},
         {"👨‍👩‍👧x", 6, "👨‍👩‍👧x"},

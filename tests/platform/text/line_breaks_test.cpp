@@ -47,7 +47,7 @@ TEST(LineBreaks, LineFeedsAreMandatory) {
     ASSERT_EQ(breaks.size(), 2u);
     EXPECT_EQ(breaks[0].pos, 4u);
     EXPECT_TRUE(breaks[0].mandatory);
-    EXPECT_EQ(breaks[1].pos, 7u);  // the end of the text: an empty line follows
+    EXPECT_EQ(breaks[1].pos, 7u); // the end of the text: an empty line follows
     EXPECT_TRUE(breaks[1].mandatory);
 }
 

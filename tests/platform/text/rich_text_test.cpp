@@ -23,18 +23,31 @@ TEST(RichText, TagsChangeTheLookOfTheirStretch) {
     EXPECT_EQ(t.spans[3].attributes.color, (Color{1, 0, 0, 128.0f / 255.0f}));
     EXPECT_EQ(t.spans[4].attributes.size, 40);
     EXPECT_EQ(t.spans[4].attributes.color, base.color);
-    EXPECT_EQ(t.spans[5].attributes.color, (Color{1, 0, 0, 1}));  // left open to the end
+    EXPECT_EQ(t.spans[5].attributes.color, (Color{1, 0, 0, 1})); // left open to the end
 
     // Offsets map back to the string with its tags.
-    EXPECT_EQ(t.SourceOfStart(1), 4u);   // "b" after "<b>"
-    EXPECT_EQ(t.SourceOfEnd(3), 9u);     // after "c", before "</i></b>"
+    EXPECT_EQ(t.SourceOfStart(1), 4u); // "b" after "<b>"
+    EXPECT_EQ(t.SourceOfEnd(3), 9u);   // after "c", before "</i></b>"
     EXPECT_EQ(t.SourceOfEnd(6), 72u);
 }
 
 TEST(RichText, UnknownOrBrokenTagsStayAsText) {
     const std::string shownAsIs[] = {
-        "<u>x</u>", "<color=#12345>x", "<color=#GG0000>x", "<color=nope>x", "<size=0>x", "<size=-3>x",
-        "<size=abc>x", "<size=9999>x", "</b>x", "<b=1>x", "a < b > c", "<b", "x<", "<<>>", "</color>",
+        "<u>x</u>",
+        "<color=#12345>x",
+        "<color=#GG0000>x",
+        "<color=nope>x",
+        "<size=0>x",
+        "<size=-3>x",
+        "<size=abc>x",
+        "<size=9999>x",
+        "</b>x",
+        "<b=1>x",
+        "a < b > c",
+        "<b",
+        "x<",
+        "<<>>",
+        "</color>",
     };
     for (const auto& text : shownAsIs) {
         StyledText t = ParseRichText(text, {}, true);

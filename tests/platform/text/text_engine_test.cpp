@@ -107,8 +107,7 @@ TEST(TextEngine, ThaiLinesBreakAtWordBoundariesAndFillEachLine) {
 
 TEST(TextEngine, NoLineStartsWithACombiningMark) {
     Engine e;
-    const std::string texts[] = {"น้ำที่ปี่กิ๊กน้ำที่ปี่กิ๊ก", "ฟันของหนูต้องแปรงทุกวันนะจ๊ะ", "ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊",
-                                 "e\u0301e\u0301e\u0301 🦷🦷"};
+    const std::string texts[] = {"น้ำที่ปี่กิ๊กน้ำที่ปี่กิ๊ก", "ฟันของหนูต้องแปรงทุกวันนะจ๊ะ", "ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊ปิ๊", "e\u0301e\u0301e\u0301 🦷🦷"};
     TextStyle style;
     for (const auto& text : texts) {
         for (float width : {1.0f, 6.0f, 13.0f, 21.0f, 34.0f, 47.0f, 64.0f, 90.0f, 131.0f}) {
@@ -121,7 +120,7 @@ TEST(TextEngine, NoLineStartsWithACombiningMark) {
                 EXPECT_FALSE(IsCombiningMark(first)) << text << " at " << width << ": " << LineText(text, line);
                 joined += LineText(text, line);
             }
-            EXPECT_EQ(joined, text);  // nothing lost, nothing doubled
+            EXPECT_EQ(joined, text); // nothing lost, nothing doubled
         }
     }
 }
@@ -134,7 +133,7 @@ struct Stack {
 const Stack kStacks[] = {
     {"ที่", "ที", "ท"},
     {"ปี่", "ปี", "ป"},
-    {"น้ำ", "นำ", "น"},  // the tone goes above SARA AM's ring
+    {"น้ำ", "นำ", "น"}, // the tone goes above SARA AM's ring
     {"กิ๊ก", "กิก", "กก"},
 };
 
@@ -174,7 +173,7 @@ TEST(TextEngine, UnchangedLabelIsShapedOnce) {
     Engine e;
     TextStyle style;
     auto first = e.engine.Layout("สวัสดีจ้ะ", style, 200);
-    EXPECT_EQ(e.engine.Layout("สวัสดีจ้ะ", style, 200), first);  // the very same block
+    EXPECT_EQ(e.engine.Layout("สวัสดีจ้ะ", style, 200), first); // the very same block
     EXPECT_EQ(e.engine.Cached("สวัสดีจ้ะ", style, 200), first);
     EXPECT_EQ(e.engine.ShapeCount(), 1u);
 
@@ -205,8 +204,8 @@ TEST(TextEngine, CacheKeepsTheMostRecentlyUsed) {
     auto lay = [&](const char* text) { e.engine.Layout(text, style, 100); };
     lay("ก");
     lay("ข");
-    lay("ก");  // hit; ข is now the oldest
-    lay("ค");  // drops ข
+    lay("ก"); // hit; ข is now the oldest
+    lay("ค"); // drops ข
     EXPECT_EQ(e.engine.ShapeCount(), 3u);
     EXPECT_EQ(e.engine.CachedCount(), 2u);
     EXPECT_NE(e.engine.Cached("ก", style, 100), nullptr);
@@ -224,7 +223,7 @@ TEST(TextEngine, CacheKeepsTheMostRecentlyUsed) {
 
 TEST(TextEngine, EmojiRunsKeepTheirColoursBesideThaiText) {
     Engine e;
-    TextStyle style;  // black text
+    TextStyle style; // black text
     auto block = e.engine.Layout("ฟัน🪥สะอาด", style, 0);
     const ImageData& image = *block->image;
     InkBox coloured, black;
@@ -244,8 +243,8 @@ TEST(TextEngine, EmojiRunsKeepTheirColoursBesideThaiText) {
     EXPECT_GT(emojiHeight, 20);
     EXPECT_LE(emojiHeight, static_cast<int>(block->lines[0].height));
     EXPECT_LE(coloured.bottom, static_cast<int>(block->lines[0].baseline) + 10);
-    EXPECT_GT(coloured.left, black.left);  // drawn after ฟัน
-    EXPECT_LT(coloured.right, black.right);  // and before สะอาด
+    EXPECT_GT(coloured.left, black.left);   // drawn after ฟัน
+    EXPECT_LT(coloured.right, black.right); // and before สะอาด
     EXPECT_TRUE(e.log.empty());
 }
 
@@ -275,7 +274,7 @@ TEST(TextEngine, LinesAlignWithinTheWidthLeavingTrailingSpacesOut) {
     Engine e;
     struct Case {
         TextAlign align;
-        float left;  // as a share of the free room
+        float left; // as a share of the free room
     };
     const Case cases[] = {
         {TextAlign::UpperLeft, 0},  {TextAlign::MiddleCenter, 0.5f}, {TextAlign::LowerRight, 1},
@@ -307,7 +306,7 @@ TEST(TextEngine, LineFeedsEmptyTextAndNoWrap) {
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(LineText(text, block->lines[i]), expected[i]);
     float step = block->lines[1].top - block->lines[0].top;
     EXPECT_GT(step, 0);
-    EXPECT_FLOAT_EQ(block->lines[3].top, 3 * step);  // empty lines are as tall as the others
+    EXPECT_FLOAT_EQ(block->lines[3].top, 3 * step); // empty lines are as tall as the others
     EXPECT_EQ(block->size.y, std::ceil(4 * step));
 
     style.lineSpacing = 1.5f;
@@ -334,7 +333,7 @@ TEST(TextEngine, RichTextTagsReachThePixels) {
     auto block = e.engine.Layout(text, style, 0);
     ASSERT_EQ(block->lines.size(), 1u);
     EXPECT_EQ(block->lines[0].begin, 0u);
-    EXPECT_EQ(block->lines[0].end, text.size() - 4);  // the line ends before the closing tag
+    EXPECT_EQ(block->lines[0].end, text.size() - 4); // the line ends before the closing tag
     int red = 0;
     const auto& rgba = block->image->rgba;
     for (size_t i = 0; i < rgba.size(); i += 4)

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/class_builder.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui_label.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
-#include "platform/core/class_builder.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace tq {
@@ -14,7 +14,8 @@ namespace {
 class CutOutImage final : public UiImage {
     TQ_CLASS(CutOutImage, UiImage)
 public:
-    std::shared_ptr<const Material> GetMaterialForRendering(const std::shared_ptr<const Material>& plain) const override {
+    std::shared_ptr<const Material>
+    GetMaterialForRendering(const std::shared_ptr<const Material>& plain) const override {
         auto copy = std::make_shared<Material>(*plain);
         copy->stencil.comparison = 6;
         return copy;
@@ -22,9 +23,10 @@ public:
 };
 void CutOutImage::Describe(ClassBuilder<CutOutImage>&) {}
 
-const char* kTinyPng = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08"
-                       "\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0f\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f"
-                       "\x08\x19\x00\x0f\xf9\x02\xfe\x2d\x47\x81\xf4\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+const char* kTinyPng =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08"
+    "\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0f\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f"
+    "\x08\x19\x00\x0f\xf9\x02\xfe\x2d\x47\x81\xf4\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
 
 StencilState Stencil(int reference, int comparison, StencilOp pass, bool colorWrite) {
     StencilState s;
@@ -103,7 +105,8 @@ TEST(UiDrawList, ImagesFillsLabelsPicturesAndGuiLabels) {
           "size": [100, 50], "style": { "fontSize": 20, "textColor": [1, 1, 0] } } ] }
     ] })");
     EXPECT_EQ(world.runtime.log.Count("(drawn as a placeholder)"), 2) << world.LogText();
-    EXPECT_TRUE(world.Logged("fixture: object 'gone': component UiImage: field 'sprite': no such picture 'art/missing.png'"));
+    EXPECT_TRUE(
+        world.Logged("fixture: object 'gone': component UiImage: field 'sprite': no such picture 'art/missing.png'"));
     world.Step();
     UiDrawList list = uitest::DrawList(world);
     auto first = [&](const char* object) {
@@ -125,13 +128,13 @@ TEST(UiDrawList, ImagesFillsLabelsPicturesAndGuiLabels) {
     EXPECT_EQ(dot.image->width, 2);
     EXPECT_EQ((std::vector<uint8_t>(dot.image->rgba.begin(), dot.image->rgba.begin() + 8)),
               (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 0}));
-    EXPECT_EQ(dot.size, Vec2(100, 50));  // kept at 2:1 inside 100 by 100
+    EXPECT_EQ(dot.size, Vec2(100, 50)); // kept at 2:1 inside 100 by 100
     EXPECT_TRUE(first("gone").image->placeholder);
     EXPECT_TRUE(first("bad").image->placeholder);
 
     UiQuad label = first("label");
     EXPECT_GT(label.size.x, 0);
-    EXPECT_NEAR(label.position.y + label.size.y / 2, 360, 1);  // centred upright in its rectangle
+    EXPECT_NEAR(label.position.y + label.size.y / 2, 360, 1); // centred upright in its rectangle
 
     // The lower canvas draws first; each canvas starts with a clear stencil; GUI labels last.
     EXPECT_EQ(list.quads.front().source->Object().name, "half");
@@ -171,12 +174,12 @@ TEST(UiDrawList, CanvasesFollowTheSceneAsItChanges) {
     EXPECT_EQ(names(), std::vector<std::string>{"a"});
     b.AddComponent<Canvas>()->sortingOrder = -1;
     EXPECT_EQ(names(), (std::vector<std::string>{"b", "a"}));
-    a.GetComponent<Canvas>()->sortingOrder = -2;  // read afresh every time
+    a.GetComponent<Canvas>()->sortingOrder = -2; // read afresh every time
     EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
     b.SetActive(false);
     EXPECT_EQ(names(), std::vector<std::string>{"a"});
     b.SetActive(true);
-    b.transform.SetParent(&a.transform);  // no longer a root
+    b.transform.SetParent(&a.transform); // no longer a root
     EXPECT_EQ(names(), std::vector<std::string>{"a"});
     b.transform.SetParent(nullptr);
     world.runtime.DestroyNow(a);

@@ -37,7 +37,7 @@ TEST(DropdownFrames, OpensAListOfLargeRowsAndPicksOne) {
     ASSERT_NE(row, nullptr);
     auto corners = row->GetComponent<RectLayout>()->ScreenCorners();
     EXPECT_GE(corners[1].y - corners[0].y, 48);
-    EXPECT_LT(corners[1].y, 560 - 32);  // below the control
+    EXPECT_LT(corners[1].y, 560 - 32); // below the control
     uitest::Tap(world, CentreOf(*row));
     EXPECT_FALSE(kind.IsExpanded());
     EXPECT_EQ(kind.value, 2);

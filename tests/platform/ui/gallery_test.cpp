@@ -36,8 +36,8 @@ TEST(Gallery, DrawsEveryWidgetAndItsControlsAnswerThePointer) {
     UiQuad hole = QuadFrom(list, "hole");
     EXPECT_FALSE(hole.stencil.colorWrite);
     EXPECT_EQ(hole.stencil.pass, StencilOp::IncrementSaturate);
-    for (auto [object, method] : {std::pair{"bar.fill", FillMethod::Horizontal}, std::pair{"sand", FillMethod::Vertical},
-                                  std::pair{"star", FillMethod::Radial360}}) {
+    for (auto [object, method] : {std::pair{"bar.fill", FillMethod::Horizontal},
+                                  std::pair{"sand", FillMethod::Vertical}, std::pair{"star", FillMethod::Radial360}}) {
         UiQuad q = QuadFrom(list, object);
         EXPECT_TRUE(q.filled) << object;
         EXPECT_FLOAT_EQ(q.fillAmount, 0.5f) << object;
@@ -48,7 +48,7 @@ TEST(Gallery, DrawsEveryWidgetAndItsControlsAnswerThePointer) {
     EXPECT_GT(paragraph.size.x, 0);
     EXPECT_GE(paragraph.position.x, panel.min.x);
     EXPECT_LE(paragraph.position.x + paragraph.size.x, panel.max.x + 0.5f);
-    EXPECT_EQ(list.quads.back().source, nullptr);  // the GUI label, over everything
+    EXPECT_EQ(list.quads.back().source, nullptr); // the GUI label, over everything
 
     // Controls are large for small fingers and none lies over another.
     std::vector<const SceneObject*> controls;

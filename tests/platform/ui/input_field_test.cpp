@@ -33,62 +33,62 @@ TEST_P(Editing, KeepsThaiClustersWholeAndCountsCodePoints) {
 }
 
 // ท ี ่ : a consonant with a vowel and a tone mark above it, three code points of three bytes.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Editing,
-    ::testing::Values(
-        EditCase{"backspace_takes_the_last_mark", 0, InputContentType::Standard,
-                 [](TextEditor& e) {
-                     e.Insert("ที่");
-                     e.Backspace();
-                 },
-                 "ที", 6},
-        EditCase{"arrows_step_over_whole_clusters", 0, InputContentType::Standard,
-                 [](TextEditor& e) {
-                     e.Insert("กี่ข");
-                     e.Left(false);
-                     e.Left(false);
-                 },
-                 "กี่ข", 0},
-        EditCase{"delete_takes_a_whole_cluster", 0, InputContentType::Standard,
-                 [](TextEditor& e) {
-                     e.Insert("กี่ข");
-                     e.Home(false);
-                     e.Delete();
-                 },
-                 "ข", 0},
-        EditCase{"typing_inside_a_selection_replaces_it", 0, InputContentType::Standard,
-                 [](TextEditor& e) {
-                     e.Insert("ฟันดี");
-                     e.End(false);
-                     e.Left(true);  // ดี is one cluster
-                     e.Insert("ผุ");
-                 },
-                 "ฟันผุ", 15},
-        EditCase{"limit_counts_code_points_not_bytes", 5, InputContentType::Standard,
-                 [](TextEditor& e) {
-                     e.Insert("สวัสดีครับ");  // the fifth code point would split ดี
-                     e.Insert("xy");
-                 },
-                 "สวัสx", 13},
-        EditCase{"limit_makes_room_for_the_selection", 2, InputContentType::Standard,
-                 [](TextEditor& e) {
-                     e.Insert("ab");
-                     e.SelectAll();
-                     e.Insert("xyz");
-                 },
-                 "xy", 2},
-        EditCase{"integer_keeps_digits_thai_digits_and_a_leading_minus", 0, InputContentType::IntegerNumber,
-                 [](TextEditor& e) {
-                     e.Insert("-1a2๓");
-                     e.Insert("-");
-                     e.Insert(".5");
-                 },
-                 "-1235", 5},
-        EditCase{"control_characters_never_enter", 0, InputContentType::Standard,
-                 [](TextEditor& e) { e.Insert("a\tb\nc\x7f"); }, "abc", 3},
-        EditCase{"set_text_cuts_to_the_limit", 3, InputContentType::Standard,
-                 [](TextEditor& e) { e.SetText("ที่นี่"); }, "ที่", 9}),
-    [](const ::testing::TestParamInfo<EditCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Editing,
+                         ::testing::Values(EditCase{"backspace_takes_the_last_mark", 0, InputContentType::Standard,
+                                                    [](TextEditor& e) {
+                                                        e.Insert("ที่");
+                                                        e.Backspace();
+                                                    },
+                                                    "ที", 6},
+                                           EditCase{"arrows_step_over_whole_clusters", 0, InputContentType::Standard,
+                                                    [](TextEditor& e) {
+                                                        e.Insert("กี่ข");
+                                                        e.Left(false);
+                                                        e.Left(false);
+                                                    },
+                                                    "กี่ข", 0},
+                                           EditCase{"delete_takes_a_whole_cluster", 0, InputContentType::Standard,
+                                                    [](TextEditor& e) {
+                                                        e.Insert("กี่ข");
+                                                        e.Home(false);
+                                                        e.Delete();
+                                                    },
+                                                    "ข", 0},
+                                           EditCase{"typing_inside_a_selection_replaces_it", 0,
+                                                    InputContentType::Standard,
+                                                    [](TextEditor& e) {
+                                                        e.Insert("ฟันดี");
+                                                        e.End(false);
+                                                        e.Left(true); // ดี is one cluster
+                                                        e.Insert("ผุ");
+                                                    },
+                                                    "ฟันผุ", 15},
+                                           EditCase{"limit_counts_code_points_not_bytes", 5, InputContentType::Standard,
+                                                    [](TextEditor& e) {
+                                                        e.Insert("สวัสดีครับ"); // the fifth code point would split ดี
+                                                        e.Insert("xy");
+                                                    },
+                                                    "สวัสx", 13},
+                                           EditCase{"limit_makes_room_for_the_selection", 2, InputContentType::Standard,
+                                                    [](TextEditor& e) {
+                                                        e.Insert("ab");
+                                                        e.SelectAll();
+                                                        e.Insert("xyz");
+                                                    },
+                                                    "xy", 2},
+                                           EditCase{"integer_keeps_digits_thai_digits_and_a_leading_minus", 0,
+                                                    InputContentType::IntegerNumber,
+                                                    [](TextEditor& e) {
+                                                        e.Insert("-1a2๓");
+                                                        e.Insert("-");
+                                                        e.Insert(".5");
+                                                    },
+                                                    "-1235", 5},
+                                           EditCase{"control_characters_never_enter", 0, InputContentType::Standard,
+                                                    [](TextEditor& e) { e.Insert("a\tb\nc\x7f"); }, "abc", 3},
+                                           EditCase{"set_text_cuts_to_the_limit", 3, InputContentType::Standard,
+                                                    [](TextEditor& e) { e.SetText("ที่นี่"); }, "ที่", 9}),
+                         [](const ::testing::TestParamInfo<EditCase>& p) { return std::string(p.param.name); });
 
 TEST(Editing, PasswordsShowOneStarPerCluster) {
     TextEditor editor;
@@ -189,7 +189,7 @@ TEST(InputFieldFrames, ThaiAndTheInputMethodsCompositionShowInTheLabel) {
     EXPECT_FALSE(uitest::QuadsOf(uitest::DrawList(world), &name).empty());
 
     world.runtime.input.SetComposition("", 0);
-    world.runtime.input.AddTypedText("ดีมาก");  // 5 code points; 3 fit under the limit of 10
+    world.runtime.input.AddTypedText("ดีมาก"); // 5 code points; 3 fit under the limit of 10
     world.Step();
     EXPECT_EQ(name.text, "แปรงฟันดีม");
     EXPECT_EQ(shown.text, name.text);

@@ -12,10 +12,10 @@ using uitest::kCanvas;
 struct LayoutCase {
     const char* name;
     int screenWidth, screenHeight;
-    const char* canvas;  // extra Canvas fields
-    const char* parent;  // a RectLayout for a middle object, or "" for none
+    const char* canvas; // extra Canvas fields
+    const char* parent; // a RectLayout for a middle object, or "" for none
     const char* element;
-    Vec2 bottomLeft, topRight;  // expected screen corners
+    Vec2 bottomLeft, topRight; // expected screen corners
 };
 
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
@@ -24,12 +24,14 @@ TEST_P(LayoutTable, ElementLandsOnItsScreenRectangle) {
     const LayoutCase& c = GetParam();
     TestWorld world;
     world.runtime.screen = {c.screenWidth, c.screenHeight};
-    std::string parent = *c.parent ? std::string(R"(, { "id": "mid", "parent": "canvas", "components": [ { "class": "RectLayout", )") +
-                                         c.parent + " } ] }"
-                                   : "";
+    std::string parent =
+        *c.parent ? std::string(R"(, { "id": "mid", "parent": "canvas", "components": [ { "class": "RectLayout", )") +
+                        c.parent + " } ] }"
+                  : "";
     std::string scene = std::string(R"({ "objects": [ { "id": "canvas", "components": [ { "class": "Canvas" )") +
-                        c.canvas + " } ] }" + parent + R"(, { "id": "e", "parent": ")" + (*c.parent ? "mid" : "canvas") +
-                        R"(", "components": [ { "class": "RectLayout", )" + c.element + " } ] } ] }";
+                        c.canvas + " } ] }" + parent + R"(, { "id": "e", "parent": ")" +
+                        (*c.parent ? "mid" : "canvas") + R"(", "components": [ { "class": "RectLayout", )" + c.element +
+                        " } ] } ] }";
     world.Load(scene);
     world.Step();
     ASSERT_TRUE(world.LogLines().empty()) << world.LogText();
@@ -43,27 +45,66 @@ TEST_P(LayoutTable, ElementLandsOnItsScreenRectangle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutTable,
     ::testing::Values(
-        LayoutCase{"corner", 1280, 720, "", "",
-                   R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50], "anchoredPosition": [10, 20])",
-                   {10, 20}, {110, 70}},
-        LayoutCase{"top_right", 1280, 720, "", "",
-                   R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 50], "anchoredPosition": [-10, -10])",
-                   {1170, 660}, {1270, 710}},
-        LayoutCase{"stretch", 1280, 720, "", "",
-                   R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20])", {10, 10}, {1270, 710}},
+        LayoutCase{
+            "corner",
+            1280,
+            720,
+            "",
+            "",
+            R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50], "anchoredPosition": [10, 20])",
+            {10, 20},
+            {110, 70}},
+        LayoutCase{
+            "top_right",
+            1280,
+            720,
+            "",
+            "",
+            R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 50], "anchoredPosition": [-10, -10])",
+            {1170, 660},
+            {1270, 710}},
+        LayoutCase{"stretch",
+                   1280,
+                   720,
+                   "",
+                   "",
+                   R"("anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20])",
+                   {10, 10},
+                   {1270, 710}},
         LayoutCase{"centre", 1280, 720, "", "", R"("sizeDelta": [200, 100])", {540, 310}, {740, 410}},
-        LayoutCase{"nested_top_strip", 1280, 720, "",
-                   R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 200], "anchoredPosition": [100, 100])",
-                   R"("anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 40], "anchoredPosition": [0, -10])",
-                   {100, 250}, {500, 290}},
-        LayoutCase{"scaled_up", 1920, 1080, "", "",
-                   R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50], "anchoredPosition": [10, 20])",
-                   {15, 30}, {165, 105}},
-        LayoutCase{"expand_on_4_3", 1024, 768, "", "",
-                   R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 100])", {944, 688},
+        LayoutCase{
+            "nested_top_strip",
+            1280,
+            720,
+            "",
+            R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 200], "anchoredPosition": [100, 100])",
+            R"("anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 40], "anchoredPosition": [0, -10])",
+            {100, 250},
+            {500, 290}},
+        LayoutCase{
+            "scaled_up",
+            1920,
+            1080,
+            "",
+            "",
+            R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50], "anchoredPosition": [10, 20])",
+            {15, 30},
+            {165, 105}},
+        LayoutCase{"expand_on_4_3",
+                   1024,
+                   768,
+                   "",
+                   "",
+                   R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 100])",
+                   {944, 688},
                    {1024, 768}},
-        LayoutCase{"match_height_on_4_3", 1024, 768, R"(, "scaleMode": "MatchWidthOrHeight", "matchWidthOrHeight": 1)",
-                   "", R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [90, 90])", {0, 0},
+        LayoutCase{"match_height_on_4_3",
+                   1024,
+                   768,
+                   R"(, "scaleMode": "MatchWidthOrHeight", "matchWidthOrHeight": 1)",
+                   "",
+                   R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [90, 90])",
+                   {0, 0},
                    {96, 96}}),
     [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
 

@@ -11,49 +11,51 @@ using uitest::kCanvas;
 using uitest::UiProbe;
 
 std::string Element(const char* id, const char* parent, const char* rect, const char* more = "") {
-    return std::string(R"(, { "id": ")") + id + R"(", "parent": ")" + parent + R"(", "components": [ { "class": "RectLayout", )" +
-           rect + " }" + more + " ] }";
+    return std::string(R"(, { "id": ")") + id + R"(", "parent": ")" + parent +
+           R"(", "components": [ { "class": "RectLayout", )" + rect + " }" + more + " ] }";
 }
 
 std::string Say(const char* event, const char* word) {
-    return std::string("\"") + event + R"(": [ { "target": "probe", "operation": "Name", "argument": ")" + word + "\" } ]";
+    return std::string("\"") + event + R"(": [ { "target": "probe", "operation": "Name", "argument": ")" + word +
+           "\" } ]";
 }
 
 std::vector<std::string>& Calls(TestWorld& world) { return world.Find("probe")->GetComponent<UiProbe>()->calls; }
 
 TEST(Pointer, PressGoesToTheTopmostTargetAndUpToItsButton) {
     TestWorld world;
-    std::string scene = std::string(R"({ "objects": [ { "id": "probe", "components": [ { "class": "UiProbe" } ] }, )") +
-                        kCanvas +
-                        Element("back", "canvas", R"("sizeDelta": [400, 400])",
-                                (R"(, { "class": "UiImage" }, { "class": "Button", )" + Say("onClick", "back") + " }").c_str()) +
-                        // A label on the back button: pressing it presses the button.
-                        Element("label", "back", R"("anchoredPosition": [-150, 150], "sizeDelta": [80, 80])",
-                                R"(, { "class": "TextLabel", "text": "กด" })") +
-                        Element("front", "canvas", R"("sizeDelta": [100, 100])",
-                                (R"(, { "class": "UiImage" }, { "class": "Button", )" + Say("onClick", "front") + " }").c_str()) +
-                        // Over both: a picture that lets the pointer through, and a hidden button.
-                        Element("glass", "canvas", R"("sizeDelta": [600, 600])",
-                                R"(, { "class": "UiImage", "raycastTarget": false })") +
-                        R"(, { "id": "hidden", "parent": "canvas", "active": false, "components": [
+    std::string scene =
+        std::string(R"({ "objects": [ { "id": "probe", "components": [ { "class": "UiProbe" } ] }, )") + kCanvas +
+        Element("back", "canvas", R"("sizeDelta": [400, 400])",
+                (R"(, { "class": "UiImage" }, { "class": "Button", )" + Say("onClick", "back") + " }").c_str()) +
+        // A label on the back button: pressing it presses the button.
+        Element("label", "back", R"("anchoredPosition": [-150, 150], "sizeDelta": [80, 80])",
+                R"(, { "class": "TextLabel", "text": "กด" })") +
+        Element("front", "canvas", R"("sizeDelta": [100, 100])",
+                (R"(, { "class": "UiImage" }, { "class": "Button", )" + Say("onClick", "front") + " }").c_str()) +
+        // Over both: a picture that lets the pointer through, and a hidden button.
+        Element("glass", "canvas", R"("sizeDelta": [600, 600])",
+                R"(, { "class": "UiImage", "raycastTarget": false })") +
+        R"(, { "id": "hidden", "parent": "canvas", "active": false, "components": [
                              { "class": "RectLayout", "sizeDelta": [600, 600] }, { "class": "UiImage" },
-                             { "class": "Button", )" + Say("onClick", "hidden") + R"( } ] })" +
-                        // A button larger than the mask around it takes presses only inside the mask.
-                        Element("window", "canvas", R"("anchoredPosition": [400, 0], "sizeDelta": [50, 50])",
-                                R"(, { "class": "Mask" })") +
-                        Element("clipped", "window", R"("sizeDelta": [300, 300])",
-                                (R"(, { "class": "UiImage" }, { "class": "Button", )" + Say("onClick", "clipped") + " }").c_str()) +
-                        " ] }";
+                             { "class": "Button", )" +
+        Say("onClick", "hidden") + R"( } ] })" +
+        // A button larger than the mask around it takes presses only inside the mask.
+        Element("window", "canvas", R"("anchoredPosition": [400, 0], "sizeDelta": [50, 50])",
+                R"(, { "class": "Mask" })") +
+        Element("clipped", "window", R"("sizeDelta": [300, 300])",
+                (R"(, { "class": "UiImage" }, { "class": "Button", )" + Say("onClick", "clipped") + " }").c_str()) +
+        " ] }";
     world.Load(scene);
     ASSERT_TRUE(world.LogLines().empty()) << world.LogText();
     world.Step();
 
-    uitest::Tap(world, {640, 360});        // front over back
-    uitest::Tap(world, {640 + 120, 360});  // back only
-    uitest::Tap(world, {640 - 150, 510});  // the label on back
-    uitest::Tap(world, {640 + 400, 360});  // inside the mask
-    uitest::Tap(world, {640 + 400, 440});  // on the clipped button, outside its mask
-    uitest::Tap(world, {100, 100});        // nothing there
+    uitest::Tap(world, {640, 360});       // front over back
+    uitest::Tap(world, {640 + 120, 360}); // back only
+    uitest::Tap(world, {640 - 150, 510}); // the label on back
+    uitest::Tap(world, {640 + 400, 360}); // inside the mask
+    uitest::Tap(world, {640 + 400, 440}); // on the clipped button, outside its mask
+    uitest::Tap(world, {100, 100});       // nothing there
     EXPECT_EQ(Calls(world), (std::vector<std::string>{"Name front", "Name back", "Name back", "Name clipped"}));
     EXPECT_EQ(world.runtime.Ui().Raycast({640 + 400, 440}), nullptr);
 }
@@ -98,8 +100,8 @@ TEST(Pointer, DragSendsItsEventsInOrderAndDropsOnTheTargetUnderThePointer) {
     // Let go over nothing: no drop, and still no click.
     Calls(world).clear();
     uitest::Drag(world, {340, 360}, {340, 600}, 2);
-    EXPECT_EQ(Calls(world), (std::vector<std::string>{"Name down", "Name begin", "Name drag", "Name drag", "Name up",
-                                                      "Name end"}));
+    EXPECT_EQ(Calls(world),
+              (std::vector<std::string>{"Name down", "Name begin", "Name drag", "Name drag", "Name up", "Name end"}));
     EXPECT_EQ(world.runtime.Ui().Pointer().dropTarget.Get(), nullptr);
 }
 
@@ -138,17 +140,19 @@ TEST(Pointer, BindingsCallTheirOperationWithTheirArgumentAndBadOnesAreOneLineEac
       { "id": "b3", "components": [ { "class": "Button", "onClick": [ { "target": "canvas", "operation": "Ping" } ] } ] },
       { "id": "b4", "components": [ { "class": "Button", "onClick": [ { "target": "probe", "operation": "Name" } ] } ] }
     ] })");
-    EXPECT_EQ(world.LogText(),
-              "fixture: object 'good': component Button: field 'onClick': binding 6: UiProbe has no operation 'Nope'\n"
-              "fixture: object 'b1': component Button: field 'onClick': binding 0: operation 'Count' of UiProbe takes a "
-              "whole number, the binding gives text\n"
-              "fixture: object 'b2': component Button: field 'onClick': binding 0: no object or component with id 'nowhere'\n"
-              "fixture: object 'b3': component Button: field 'onClick': binding 0: Canvas has no operation 'Ping'\n"
-              "fixture: object 'b4': component Button: field 'onClick': binding 0: operation 'Name' of UiProbe takes text, "
-              "the binding gives no argument\n");
+    EXPECT_EQ(
+        world.LogText(),
+        "fixture: object 'good': component Button: field 'onClick': binding 6: UiProbe has no operation 'Nope'\n"
+        "fixture: object 'b1': component Button: field 'onClick': binding 0: operation 'Count' of UiProbe takes a "
+        "whole number, the binding gives text\n"
+        "fixture: object 'b2': component Button: field 'onClick': binding 0: no object or component with id 'nowhere'\n"
+        "fixture: object 'b3': component Button: field 'onClick': binding 0: Canvas has no operation 'Ping'\n"
+        "fixture: object 'b4': component Button: field 'onClick': binding 0: operation 'Name' of UiProbe takes text, "
+        "the binding gives no argument\n");
     world.Step();
     uitest::Tap(world, {640, 360});
-    EXPECT_EQ(Calls(world), (std::vector<std::string>{"Ping", "Count 7", "Amount 2.000000", "Flag true", "Pick other"}));
+    EXPECT_EQ(Calls(world),
+              (std::vector<std::string>{"Ping", "Count 7", "Amount 2.000000", "Flag true", "Pick other"}));
     EXPECT_EQ(world.Find("other")->GetComponent<UiProbe>()->calls, (std::vector<std::string>{"Name ฟัน"}));
 
     // A destroyed target is skipped.
@@ -159,7 +163,8 @@ TEST(Pointer, BindingsCallTheirOperationWithTheirArgumentAndBadOnesAreOneLineEac
 
 TEST(Pointer, APressShowsAtOnceAndADisabledButtonTakesNoClick) {
     TestWorld world;
-    world.Load(std::string(R"({ "objects": [ { "id": "probe", "components": [ { "class": "UiProbe" } ] }, )") + kCanvas +
+    world.Load(std::string(R"({ "objects": [ { "id": "probe", "components": [ { "class": "UiProbe" } ] }, )") +
+               kCanvas +
                Element("b", "canvas", R"("sizeDelta": [200, 100])",
                        R"(, { "class": "UiImage", "color": [1, 0, 0] }, { "class": "Button",
                             "pressedColor": [0.5, 0.5, 0.5], "onClick": [ { "target": "probe", "operation": "Ping" } ] })") +

@@ -15,8 +15,8 @@ class GlRenderer {
 public:
     // Empty on success. `report` receives the one-line messages about broken pictures.
     // Pictures are read from the content folder, else from the generated one.
-    std::string Init(bool gles, const std::filesystem::path& contentRoot, std::function<void(const std::string&)> report,
-                     const std::filesystem::path& generatedRoot = {});
+    std::string Init(bool gles, const std::filesystem::path& contentRoot,
+                     std::function<void(const std::string&)> report, const std::filesystem::path& generatedRoot = {});
 
     void DrawFrame(const SceneView& view, const UiDrawList& ui, int width, int height);
     // The last drawn frame, RGBA8, rows top to bottom.

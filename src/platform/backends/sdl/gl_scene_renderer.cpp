@@ -130,7 +130,8 @@ GLuint MakeTexture(const ImageData& image, bool mipmaps) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -145,9 +146,9 @@ GLuint MakeTexture(const ImageData& image, bool mipmaps) {
 std::string GlSceneRenderer::Init(bool gles, std::filesystem::path contentRoot, std::filesystem::path generatedRoot) {
     root = std::move(contentRoot);
     generated = std::move(generatedRoot);
-    for (auto [program, vs, fs, name] : {std::tuple{&lit, kLitVertex, kLitFragment, "mesh"},
-                                         std::tuple{&sky, kSkyVertex, kSkyFragment, "sky"},
-                                         std::tuple{&trail, kTrailVertex, kTrailFragment, "trail"}}) {
+    for (auto [program, vs, fs, name] :
+         {std::tuple{&lit, kLitVertex, kLitFragment, "mesh"}, std::tuple{&sky, kSkyVertex, kSkyFragment, "sky"},
+          std::tuple{&trail, kTrailVertex, kTrailFragment, "trail"}}) {
         std::string error = program->Build(gles, vs, fs);
         if (!error.empty()) return std::string(name) + " shader: " + error;
     }
@@ -210,8 +211,8 @@ const GlSceneRenderer::GpuMesh& GlSceneRenderer::MeshFor(const SceneView::MeshDr
     for (size_t i = 0; i < m.positions.size(); ++i) {
         Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
         Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
-        interleaved.insert(interleaved.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z,
-                                               uv.x, uv.y});
+        interleaved.insert(interleaved.end(),
+                           {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
     }
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);

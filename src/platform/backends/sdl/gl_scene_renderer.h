@@ -26,7 +26,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
-        std::weak_ptr<const void> owner;  // expired: the mesh was freed, drop it
+        std::weak_ptr<const void> owner; // expired: the mesh was freed, drop it
         bool builtIn = false;
     };
     const GpuMesh& MeshFor(const SceneView::MeshDraw& draw);

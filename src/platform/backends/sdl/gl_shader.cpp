@@ -7,8 +7,8 @@ namespace tq {
 namespace {
 
 GLuint Compile(GLenum kind, bool gles, const char* body, std::string& error) {
-    const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2DArray;\n"
-                              : "#version 330 core\n";
+    const char* header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2DArray;\n" : "#version 330 core\n";
     const char* parts[2] = {header, body};
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 2, parts, nullptr);

@@ -37,18 +37,23 @@ void main() {
 )";
 
 GLenum Comparison(int32_t c) {
-    static const GLenum table[] = {GL_ALWAYS, GL_NEVER,  GL_LESS,     GL_EQUAL, GL_LEQUAL,
+    static const GLenum table[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return c >= 0 && c <= 8 ? table[c] : GL_ALWAYS;
 }
 
 GLenum Operation(StencilOp op) {
     switch (op) {
-    case StencilOp::Replace: return GL_REPLACE;
-    case StencilOp::IncrementSaturate: return GL_INCR;
-    case StencilOp::DecrementSaturate: return GL_DECR;
-    case StencilOp::Zero: return GL_ZERO;
-    default: return GL_KEEP;
+    case StencilOp::Replace:
+        return GL_REPLACE;
+    case StencilOp::IncrementSaturate:
+        return GL_INCR;
+    case StencilOp::DecrementSaturate:
+        return GL_DECR;
+    case StencilOp::Zero:
+        return GL_ZERO;
+    default:
+        return GL_KEEP;
     }
 }
 

@@ -41,8 +41,8 @@ private:
     bool silent = false;
     bool paused = false;
     float listener = -1;
-    std::map<std::string, Mix_Chunk*> chunks;  // null: the file could not be read
-    std::map<uint64_t, int> channelOf;         // sound player -> its channel
+    std::map<std::string, Mix_Chunk*> chunks; // null: the file could not be read
+    std::map<uint64_t, int> channelOf;        // sound player -> its channel
 };
 
 } // namespace tq

@@ -44,29 +44,52 @@ void FollowTextInputWish(const I& input, bool& running) {
 
 std::string KeyName(int code) {
     switch (code) {
-    case SDLK_RETURN: return "return";
-    case SDLK_KP_ENTER: return "enter";
-    case SDLK_ESCAPE: return "escape";
-    case SDLK_BACKSPACE: return "backspace";
-    case SDLK_TAB: return "tab";
-    case SDLK_SPACE: return "space";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    case SDLK_LSHIFT: return "left shift";
-    case SDLK_RSHIFT: return "right shift";
-    case SDLK_LCTRL: return "left ctrl";
-    case SDLK_RCTRL: return "right ctrl";
-    case SDLK_LALT: return "left alt";
-    case SDLK_RALT: return "right alt";
-    case SDLK_DELETE: return "delete";
-    case SDLK_INSERT: return "insert";
-    case SDLK_HOME: return "home";
-    case SDLK_END: return "end";
-    case SDLK_PAGEUP: return "page up";
-    case SDLK_PAGEDOWN: return "page down";
-    default: break;
+    case SDLK_RETURN:
+        return "return";
+    case SDLK_KP_ENTER:
+        return "enter";
+    case SDLK_ESCAPE:
+        return "escape";
+    case SDLK_BACKSPACE:
+        return "backspace";
+    case SDLK_TAB:
+        return "tab";
+    case SDLK_SPACE:
+        return "space";
+    case SDLK_LEFT:
+        return "left";
+    case SDLK_RIGHT:
+        return "right";
+    case SDLK_UP:
+        return "up";
+    case SDLK_DOWN:
+        return "down";
+    case SDLK_LSHIFT:
+        return "left shift";
+    case SDLK_RSHIFT:
+        return "right shift";
+    case SDLK_LCTRL:
+        return "left ctrl";
+    case SDLK_RCTRL:
+        return "right ctrl";
+    case SDLK_LALT:
+        return "left alt";
+    case SDLK_RALT:
+        return "right alt";
+    case SDLK_DELETE:
+        return "delete";
+    case SDLK_INSERT:
+        return "insert";
+    case SDLK_HOME:
+        return "home";
+    case SDLK_END:
+        return "end";
+    case SDLK_PAGEUP:
+        return "page up";
+    case SDLK_PAGEDOWN:
+        return "page down";
+    default:
+        break;
     }
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return "[" + std::to_string(code - SDLK_KP_1 + 1) + "]";
     if (code == SDLK_KP_0) return "[0]";
@@ -108,7 +131,7 @@ void SdlInput::Handle(const SDL_Event& event, InputState& input) {
         bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
         if (down && !event.key.repeat && (code == SDLK_F11 || (alt && code == SDLK_RETURN))) {
             window.ToggleFullscreen();
-            if (code == SDLK_RETURN) break;  // not also a press of Submit
+            if (code == SDLK_RETURN) break; // not also a press of Submit
         }
         if (event.key.repeat) break;
         input.SetKey(KeyName(code), down);
@@ -121,7 +144,7 @@ void SdlInput::Handle(const SDL_Event& event, InputState& input) {
         SetComposition(input, event.edit.text, event.edit.start);
         break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // the touch itself is handled
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break; // the touch itself is handled
         input.SetPointer(fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -135,8 +158,7 @@ void SdlInput::Handle(const SDL_Event& event, InputState& input) {
         break;
     }
     case SDL_MOUSEWHEEL:
-        input.AddScroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
-                                                                         : event.wheel.preciseY);
+        input.AddScroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY);
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

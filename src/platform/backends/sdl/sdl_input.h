@@ -22,14 +22,14 @@ public:
     void Pump(InputState& input);
 
     bool quitRequested = false;
-    bool focusChanged = false;  // set when focus was lost or regained; the caller clears it
+    bool focusChanged = false; // set when focus was lost or regained; the caller clears it
     bool focused = true;
 
     void Handle(const SDL_Event& event, InputState& input);
 
 private:
     SdlWindow& window;
-    long long touchFinger = -1;  // the finger that drives the pointer
+    long long touchFinger = -1; // the finger that drives the pointer
     bool textInputRunning = false;
 };
 
