@@ -11,44 +11,43 @@ namespace tq {
 template <typename Connection>
 class ConnectionPool {
 public:
-  class Lease {
-  public:
-    Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection)
-        : pool_(pool), connection_(std::move(connection)) {}
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    ~Lease() { pool_.Return(std::move(connection_)); }
+    class Lease {
+    public:
+        Lease(ConnectionPool& owner, std::unique_ptr<Connection> taken) : pool(owner), connection(std::move(taken)) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease() { pool.Return(std::move(connection)); }
 
-    Connection& operator*() { return *connection_; }
-    Connection* operator->() { return connection_.get(); }
+        Connection& operator*() { return *connection; }
+        Connection* operator->() { return connection.get(); }
 
-  private:
-    ConnectionPool& pool_;
-    std::unique_ptr<Connection> connection_;
-  };
+    private:
+        ConnectionPool& pool;
+        std::unique_ptr<Connection> connection;
+    };
 
-  void Add(std::unique_ptr<Connection> connection) { Return(std::move(connection)); }
+    void Add(std::unique_ptr<Connection> connection) { Return(std::move(connection)); }
 
-  Lease Take() {
-    std::unique_lock lock(mutex_);
-    available_.wait(lock, [this] { return !idle_.empty(); });
-    auto connection = std::move(idle_.back());
-    idle_.pop_back();
-    return Lease(*this, std::move(connection));
-  }
+    Lease Take() {
+        std::unique_lock lock(mutex);
+        available.wait(lock, [this] { return !idle.empty(); });
+        auto connection = std::move(idle.back());
+        idle.pop_back();
+        return Lease(*this, std::move(connection));
+    }
 
 private:
-  void Return(std::unique_ptr<Connection> connection) {
-    {
-      std::lock_guard lock(mutex_);
-      idle_.push_back(std::move(connection));
+    void Return(std::unique_ptr<Connection> connection) {
+        {
+            std::lock_guard lock(mutex);
+            idle.push_back(std::move(connection));
+        }
+        available.notify_one();
     }
-    available_.notify_one();
-  }
 
-  std::mutex mutex_;
-  std::condition_variable available_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+    std::mutex mutex;
+    std::condition_variable available;
+    std::vector<std::unique_ptr<Connection>> idle;
 };
 
-}  // namespace tq
+} // namespace tq

@@ -7,28 +7,28 @@ namespace tq {
 template <class Connection>
 class ScopedTransaction {
 public:
-  ScopedTransaction(Connection& db, const char* begin) : db_(db) { db_.Exec(begin); }
-  ScopedTransaction(const ScopedTransaction&) = delete;
-  ScopedTransaction& operator=(const ScopedTransaction&) = delete;
-  ~ScopedTransaction() {
-    if (open_) {
-      try {
-        db_.Exec("ROLLBACK");
-      } catch (...) {
-        // The connection already ended the transaction, or is broken and is reset on
-        // its next use; a destructor must not throw either way.
-      }
+    ScopedTransaction(Connection& connection, const char* begin) : db(connection) { db.Exec(begin); }
+    ScopedTransaction(const ScopedTransaction&) = delete;
+    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+    ~ScopedTransaction() {
+        if (open) {
+            try {
+                db.Exec("ROLLBACK");
+            } catch (...) {
+                // The connection already ended the transaction, or is broken and is reset on
+                // its next use; a destructor must not throw either way.
+            }
+        }
     }
-  }
 
-  void Commit() {
-    db_.Exec("COMMIT");
-    open_ = false;
-  }
+    void Commit() {
+        db.Exec("COMMIT");
+        open = false;
+    }
 
 private:
-  Connection& db_;
-  bool open_ = true;
+    Connection& db;
+    bool open = true;
 };
 
-}  // namespace tq
+} // namespace tq

@@ -1,142 +1,240 @@
 #include "score_service.h"
 
-#include <httplib.h>
-
-#include <chrono>
+#include <cmath>
 #include <iostream>
-#include <mutex>
-#include <optional>
 
 #include "access_log.h"
+#include "board_page.h"
 #include "request_error.h"
+#include "store_error_log.h"
 #include "token.h"
-#include "top_ten_page.h"
+#include "utc_time.h"
 
 namespace tq {
 namespace {
 
 constexpr const char* kJson = "application/json";
-constexpr const char* kSavePath = "/Services/saveScore";
-constexpr const char* kRankingPrefix = "/Services/genTopTenData/";
+constexpr auto kSaveFailureCounts = std::chrono::seconds(5);
+constexpr std::string_view kSavePath = "/Services/saveScore";
+constexpr std::string_view kRankingPrefix = "/Services/genTopTenData/";
 
-thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
+enum class Endpoint { Save, Ranking, Board, BoardJson, BoardScript, Health, Metrics, None };
 
-void ReplyError(httplib::Response& response, int status, const std::string& message) {
-  response.status = status;
-  response.set_content(nlohmann::json{{"error", message}}.dump(), kJson);
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+
+Endpoint EndpointOf(std::string_view path) {
+    if (path == kSavePath) return Endpoint::Save;
+    if (path.starts_with(kRankingPrefix)) return Endpoint::Ranking;
+    if (path == "/") return Endpoint::Board;
+    if (path == "/board.json") return Endpoint::BoardJson;
+    if (path == "/board.js") return Endpoint::BoardScript;
+    if (path == "/healthz") return Endpoint::Health;
+    if (path == "/metrics") return Endpoint::Metrics;
+    return Endpoint::None;
 }
 
-std::string DefaultMessage(int status) {
-  switch (status) {
-    case 400: return "bad request";
-    case 404: return "unknown path";
-    case 405: return "method not allowed";
-    case 413: return "body too large";
-    case 414: return "path too long";
-    case 503: return "storage unavailable";
-    default: return status >= 500 ? "internal error" : "request refused";
-  }
-}
-
-// The one method each known path answers; empty for paths the service does not have.
-std::string AllowedMethod(const std::string& path) {
-  if (path == kSavePath) return "POST";
-  if (path == "/" || path == "/healthz" || path.starts_with(kRankingPrefix)) return "GET";
-  return "";
-}
-
-void Unrouted(const httplib::Request& request, httplib::Response& response) {
-  const std::string allowed = AllowedMethod(request.path);
-  if (allowed.empty()) return ReplyError(response, 404, "unknown path");
-  response.set_header("Allow", allowed);
-  ReplyError(response, 405, "method not allowed; use " + allowed);
-}
-
-void LogAccess(const httplib::Request& request, const httplib::Response& response) {
-  double milliseconds = 0;
-  if (requestStart) {
-    const auto elapsed = std::chrono::steady_clock::now() - *requestStart;
-    milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
-    requestStart.reset();
-  }
-  static std::mutex logMutex;
-  const std::string line = AccessLogLine(std::chrono::system_clock::now(), request.method, request.path,
-                                         response.status, response.body.size(), milliseconds);
-  std::lock_guard lock(logMutex);
-  std::cout << line << '\n' << std::flush;
-}
-
-}  // namespace
-
-ScoreService::ScoreService(ScoreStore& store, const ServiceLimits& limits) : store_(store), limits_(limits) {}
-
-void ScoreService::Install(httplib::Server& server) {
-  server.set_payload_max_length(limits_.maxBodyBytes);
-  server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    requestStart = std::chrono::steady_clock::now();
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.Post(kSavePath, [this](const auto& request, auto& response) { SaveScore(request, response); });
-  server.Get(std::string(kRankingPrefix) + "(.*)",
-             [this](const auto& request, auto& response) { GenTopTenData(request, response); });
-  server.Get("/", [this](const auto& request, auto& response) { Board(request, response); });
-  server.Get("/healthz", [this](const auto& request, auto& response) { Health(request, response); });
-  server.Get(".*", Unrouted);
-  server.Post(".*", Unrouted);
-  server.Put(".*", Unrouted);
-  server.Patch(".*", Unrouted);
-  server.Delete(".*", Unrouted);
-  server.Options(".*", Unrouted);
-
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const RequestError& refused) {
-      ReplyError(response, refused.Status(), refused.what());
-    } catch (const StoreError& failure) {
-      std::cerr << "toothquest-scores: store: " << failure.what() << std::endl;
-      ReplyError(response, 503, "storage unavailable");
-    } catch (const std::exception& failure) {
-      std::cerr << "toothquest-scores: " << failure.what() << std::endl;
-      ReplyError(response, 500, "internal error");
-    } catch (...) {
-      ReplyError(response, 500, "internal error");
+// The route a reply is counted under in the metrics.
+std::string_view RouteOf(Endpoint endpoint) {
+    switch (endpoint) {
+    case Endpoint::Save:
+        return "save";
+    case Endpoint::Ranking:
+        return "ranking";
+    case Endpoint::Board:
+    case Endpoint::BoardJson:
+    case Endpoint::BoardScript:
+        return "board";
+    case Endpoint::Health:
+        return "healthz";
+    case Endpoint::Metrics:
+        return "metrics";
+    case Endpoint::None:
+        break;
     }
-  });
-  // Replies the library makes itself (bad request line, body over the limit) get a JSON body too.
-  server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty()) ReplyError(response, response.status, DefaultMessage(response.status));
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-  server.set_logger(LogAccess);
+    return "other";
 }
 
-void ScoreService::SaveScore(const httplib::Request& request, httplib::Response& response) {
-  const ScoreRecord record = ParseScoreRecord(request.body, limits_.record);
-  const std::string token = NewToken();
-  store_.Save(token, record);
-  response.set_content(token, "text/plain; charset=utf-8");
+HttpReply Content(std::string body, const char* contentType) {
+    HttpReply reply;
+    reply.contentType = contentType;
+    reply.body = std::move(body);
+    return reply;
 }
 
-void ScoreService::GenTopTenData(const httplib::Request& request, httplib::Response& response) {
-  const std::string token = request.matches[1];
-  const auto ranking = IsWellFormedToken(token) ? store_.RankOf(token) : std::nullopt;
-  if (!ranking) return ReplyError(response, 404, "unknown token");
-  nlohmann::ordered_json body;
-  body["topten_data"] = nlohmann::ordered_json::array();
-  for (const auto& record : ranking->topTen) body["topten_data"].push_back(ToJson(record));
-  body["ranking"] = std::to_string(ranking->place);
-  response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+} // namespace
+
+ScoreService::ScoreService(ScoreStore& target, const ServiceOptions& settings)
+    : store(target), options(settings), saveLimiter(settings.saveRate, settings.saveBurst),
+      health(target, std::chrono::seconds(1),
+             [this](const std::string& failure) {
+                 LogStoreError(failure);
+                 metrics.CountStoreError();
+             }),
+      openConnections([] { return std::size_t{0}; }), workers(std::make_unique<WorkerPool>(settings.threads)) {
+    if (options.keepDays > 0) retention = std::thread([this] { RetentionLoop(); });
 }
 
-void ScoreService::Board(const httplib::Request&, httplib::Response& response) {
-  response.set_content(RenderTopTenPage(store_.TopTen()), "text/html; charset=utf-8");
+ScoreService::~ScoreService() { Shutdown(); }
+
+void ScoreService::SetOpenConnections(std::function<std::size_t()> count) { openConnections = std::move(count); }
+
+void ScoreService::Shutdown() {
+    {
+        std::lock_guard lock(retentionMutex);
+        stopping = true;
+    }
+    retentionWake.notify_all();
+    if (retention.joinable()) retention.join();
+    workers.reset();
+    store.Drain();
 }
 
-void ScoreService::Health(const httplib::Request&, httplib::Response& response) {
-  store_.Ping();
-  response.set_content(R"({"status":"ok"})", kJson);
+void ScoreService::Handle(HttpRequest request, HttpResponder respond) {
+    const std::string_view path = PathOf(request.target);
+    const Endpoint endpoint = EndpointOf(path);
+    if (endpoint == Endpoint::None) return respond(JsonError(404, "unknown path"));
+    const char* allowed = endpoint == Endpoint::Save ? "POST" : "GET";
+    if (request.method != allowed) {
+        HttpReply reply = JsonError(405, std::string("method not allowed; use ") + allowed);
+        reply.headers.emplace_back("Allow", allowed);
+        return respond(std::move(reply));
+    }
+    try {
+        switch (endpoint) {
+        case Endpoint::Save:
+            return SaveScore(request, respond);
+        case Endpoint::Ranking: {
+            std::string token(path.substr(kRankingPrefix.size()));
+            return OnWorker(respond, [this, token = std::move(token)] { return RankingReply(token); });
+        }
+        case Endpoint::Board:
+            return OnWorker(respond, [this] { return BoardReply(false); });
+        case Endpoint::BoardJson:
+            return OnWorker(respond, [this] { return BoardReply(true); });
+        case Endpoint::BoardScript:
+            return respond(Content(std::string(BoardScript()), "text/javascript; charset=utf-8"));
+        case Endpoint::Health:
+            return CheckHealth(respond);
+        case Endpoint::Metrics:
+            return respond(Content(metrics.Render(openConnections()), "text/plain; version=0.0.4; charset=utf-8"));
+        case Endpoint::None:
+            break;
+        }
+    } catch (const RequestError& refused) {
+        respond(JsonError(refused.Status(), refused.what()));
+    } catch (const std::exception& failure) {
+        std::cerr << "toothquest-scores: " << failure.what() << std::endl;
+        respond(JsonError(500, "internal error"));
+    }
 }
 
-}  // namespace tq
+void ScoreService::SaveScore(const HttpRequest& request, const HttpResponder& respond) {
+    const double wait = saveLimiter.Take(request.clientAddress, RateLimiter::Clock::now());
+    if (wait > 0) {
+        HttpReply reply = JsonError(429, "too many saves from this address; try again later");
+        reply.headers.emplace_back("Retry-After", std::to_string(static_cast<long>(std::ceil(wait))));
+        return respond(std::move(reply));
+    }
+    ScoreRecord record = ParseScoreRecord(request.body, options.record);
+    CheckScoreRange(record.score, options.maxScore);
+    std::string token = NewToken();
+    store.Save({token, std::move(record), "", false},
+               [this, respond, token](SaveOutcome outcome, const std::string& failure) {
+                   if (outcome == SaveOutcome::Stored) return respond(Content(token, "text/plain; charset=utf-8"));
+                   lastSaveFailure = std::chrono::steady_clock::now().time_since_epoch().count();
+                   respond(StoreFailure(outcome == SaveOutcome::Duplicate ? "a new token was already taken" : failure));
+               });
+}
+
+void ScoreService::CheckHealth(const HttpResponder& respond) {
+    health.Check([this, respond](const std::string& failure) {
+        const auto sinceSaveFailed = std::chrono::steady_clock::now().time_since_epoch() -
+                                     std::chrono::steady_clock::duration(lastSaveFailure.load());
+        const bool savesFailing = lastSaveFailure != 0 && sinceSaveFailed < kSaveFailureCounts;
+        if (failure.empty() && !savesFailing) return respond(Content(R"({"status":"ok"})", kJson));
+        HttpReply reply = Content(R"({"status":"failing","error":"the store cannot be written"})", kJson);
+        reply.status = 503;
+        respond(std::move(reply));
+    });
+}
+
+void ScoreService::OnWorker(const HttpResponder& respond, std::function<HttpReply()> work) {
+    if (!workers) return respond(JsonError(503, "the service is stopping"));
+    workers->Post([this, respond, work = std::move(work)] {
+        try {
+            respond(work());
+        } catch (const RequestError& refused) {
+            respond(JsonError(refused.Status(), refused.what()));
+        } catch (const StoreError& failure) {
+            respond(StoreFailure(failure.what()));
+        } catch (const std::exception& failure) {
+            std::cerr << "toothquest-scores: " << failure.what() << std::endl;
+            respond(JsonError(500, "internal error"));
+        }
+    });
+}
+
+HttpReply ScoreService::StoreFailure(const std::string& message) {
+    LogStoreError(message);
+    metrics.CountStoreError();
+    return JsonError(503, "storage unavailable");
+}
+
+HttpReply ScoreService::RankingReply(const std::string& token) {
+    const auto ranking = IsWellFormedToken(token) ? store.RankOf(token) : std::nullopt;
+    if (!ranking) throw RequestError(404, "unknown token");
+    nlohmann::ordered_json body;
+    body["topten_data"] = nlohmann::ordered_json::array();
+    for (const auto& record : ranking->topTen) body["topten_data"].push_back(ToJson(record));
+    body["ranking"] = std::to_string(ranking->place);
+    return Content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+}
+
+HttpReply ScoreService::BoardReply(bool json) {
+    const auto now = std::chrono::system_clock::now();
+    Board board;
+    board.today = store.TopTen(UtcText(StartOfDay(now, options.utcOffsetMinutes)));
+    board.week = store.TopTen(UtcText(StartOfWeek(now, options.utcOffsetMinutes)));
+    board.allTime = store.TopTen("");
+    if (json) return Content(BoardJson(board), kJson);
+    return Content(RenderBoardPage(board, options.boardRefreshSeconds), "text/html; charset=utf-8");
+}
+
+void ScoreService::Observe(const HttpExchange& exchange) {
+    const std::string_view path = PathOf(exchange.target);
+    metrics.CountReply(exchange.method.empty() ? "other" : RouteOf(EndpointOf(path)), exchange.status,
+                       exchange.seconds);
+    const std::string line = AccessLogLine(std::chrono::system_clock::now(), exchange.method, path, exchange.status,
+                                           exchange.replyBytes, exchange.seconds * 1000);
+    static std::mutex logMutex;
+    std::lock_guard lock(logMutex);
+    std::cout << line << '\n' << std::flush;
+}
+
+std::int64_t ScoreService::RemoveExpired() {
+    if (options.keepDays <= 0) return 0;
+    const auto cutoff = std::chrono::system_clock::now() - std::chrono::days(options.keepDays);
+    try {
+        const std::int64_t removed = store.RemoveSavedBefore(UtcText(cutoff));
+        if (removed > 0) {
+            std::cerr << "toothquest-scores: removed " << removed << " records older than " << options.keepDays
+                      << " days" << std::endl;
+        }
+        return removed;
+    } catch (const std::exception& failure) {
+        LogStoreError(std::string("removing old records: ") + failure.what());
+        metrics.CountStoreError();
+        return 0;
+    }
+}
+
+void ScoreService::RetentionLoop() {
+    std::unique_lock lock(retentionMutex);
+    while (!retentionWake.wait_for(lock, std::chrono::hours(1), [this] { return stopping; })) {
+        lock.unlock();
+        RemoveExpired();
+        lock.lock();
+    }
+}
+
+} // namespace tq

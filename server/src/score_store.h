@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,30 +11,53 @@
 
 namespace tq {
 
-// The ten best records and one record's place, read from one consistent state of the store.
+// The ten best visible records and one record's place, read from one consistent state of the
+// store. place is 0 for a hidden record, which has no place.
 struct Ranking {
-  std::vector<ScoreRecord> topTen;
-  std::int64_t place = 0;
+    std::vector<ScoreRecord> topTen;
+    std::int64_t place = 0;
 };
 
 // The store could not do its work (database gone, disk full); not the client's fault.
 class StoreError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
-// Order: higher score first, equal scores by earlier save first. Safe to call from many threads.
+enum class SaveOutcome { Stored, Duplicate, Failed };
+// Runs once on the store's writer thread; failure is set for SaveOutcome::Failed.
+using SaveDone = std::function<void(SaveOutcome outcome, const std::string& failure)>;
+// Empty failure: the write is durable.
+using WriteDone = std::function<void(const std::string& failure)>;
+
+enum class HideOutcome { Changed, Unchanged, NotFound };
+
+// Order: higher score first, equal scores by earlier save first; hidden records count nowhere.
+// Safe to call from many threads. Saves wait for the next group commit: one transaction and
+// one sync for every save waiting at that moment.
 class ScoreStore {
 public:
-  virtual ~ScoreStore() = default;
+    virtual ~ScoreStore() = default;
 
-  // Returns only once the record is durable.
-  virtual void Save(const std::string& token, const ScoreRecord& record) = 0;
-  // Empty when no record has this token.
-  virtual std::optional<Ranking> RankOf(const std::string& token) = 0;
-  virtual std::vector<ScoreRecord> TopTen() = 0;
-  // Throws StoreError when the store cannot be reached.
-  virtual void Ping() = 0;
+    // done is told only once the record is durable (or why it is not).
+    virtual void Save(StoredRecord record, SaveDone done) = 0;
+    // The same, waiting; throws StoreError on failure.
+    SaveOutcome SaveNow(StoredRecord record);
+    // Empty when no record has this token.
+    virtual std::optional<Ranking> RankOf(const std::string& token) = 0;
+    // The ten best saved at or after savedSince (UTC text as in StoredRecord), or ever when empty.
+    virtual std::vector<ScoreRecord> TopTen(const std::string& savedSince = "") = 0;
+    // A small real write through the writer, for the health check.
+    virtual void ProbeWrite(WriteDone done) = 0;
+    virtual HideOutcome SetHidden(const std::string& token, bool hidden) = 0;
+    // Newest first.
+    virtual std::vector<StoredRecord> Recent(int count) = 0;
+    // Every record in the order saved.
+    virtual void Export(const std::function<void(const StoredRecord&)>& each) = 0;
+    // Removes records saved before cutoff; returns how many went.
+    virtual std::int64_t RemoveSavedBefore(const std::string& cutoff) = 0;
+    // Returns once every save and write handed in so far is done.
+    virtual void Drain() = 0;
 };
 
-}  // namespace tq
+} // namespace tq

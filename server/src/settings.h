@@ -1,25 +1,29 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
+#include "http_server.h"
+#include "score_service.h"
+
 namespace tq {
 
+// Serving is the default; the rest are tools run against the same store.
+enum class Command { Serve, Hide, Unhide, List, Export, Import, Backup };
+
 struct Settings {
-  std::string bind = "127.0.0.1";
-  int port = 8080;
-  std::string sqlitePath = "toothquest-scores.sqlite";
-  std::string postgres;  // connection string; when set, PostgreSQL replaces SQLite
-  std::string tlsCert;
-  std::string tlsKey;
-  std::size_t maxBodyBytes = 16384;
-  std::size_t maxMemberChars = 100;
-  int threads = 8;
+    Command command = Command::Serve;
+    std::string sqlitePath = "toothquest-scores.sqlite";
+    std::string postgres; // connection string; when set, PostgreSQL replaces SQLite
+    HttpOptions http;
+    ServiceOptions service;
+    std::string token; // admin hide, admin unhide
+    int recent = 20;   // admin list
+    std::string file;  // export --output, import FILE, backup DEST
 };
 
 // Flags first, then TQ_* environment variables, then defaults. Empty when the program should
 // exit with exitCode (after --help, or a bad setting already reported on stderr).
 std::optional<Settings> ParseSettings(int argc, char** argv, int& exitCode);
 
-}  // namespace tq
+} // namespace tq

@@ -1,131 +1,382 @@
 #include "sqlite_score_store.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "save_batch.h"
 #include "scoped_transaction.h"
 #include "score_tree.h"
+#include "utc_time.h"
 
 namespace tq {
 namespace {
 
-// `tie` is the record's place among equal scores, counted at save time, so the rank of a
-// record is the count of higher scores plus its tie plus one.
+// `tie` is the record's place among records of the same score, counted when it was saved;
+// `base` is the first tie of a score still kept after old records were removed. The place of a
+// visible record is the visible records scoring higher, plus its tie less the base and less the
+// hidden records of its score before it, plus one.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS scores (
-  id INTEGER PRIMARY KEY,
-  token TEXT NOT NULL UNIQUE,
-  name TEXT NOT NULL,
-  age TEXT NOT NULL,
-  buddy_name TEXT NOT NULL,
-  buddy_type TEXT NOT NULL,
-  score INTEGER NOT NULL,
-  tie INTEGER NOT NULL,
-  saved_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))
+    id INTEGER PRIMARY KEY,
+    token TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    age TEXT NOT NULL,
+    buddy_name TEXT NOT NULL,
+    buddy_type TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    tie INTEGER NOT NULL,
+    saved_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
+    hidden INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX IF NOT EXISTS scores_in_order ON scores (score DESC, tie);
-CREATE TABLE IF NOT EXISTS score_ties (score INTEGER PRIMARY KEY, count INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS score_ties (
+    score INTEGER PRIMARY KEY,
+    count INTEGER NOT NULL,
+    base INTEGER NOT NULL DEFAULT 0
+);
 CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, checked_at TEXT NOT NULL);
 )";
+
+// Stores made before hiding and retention get their columns first.
+constexpr const char* kIndexes = R"(
+CREATE INDEX IF NOT EXISTS scores_hidden ON scores (score, tie) WHERE hidden = 1;
+CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
+)";
+
+constexpr std::size_t kMaxBatch = 512;
 
 using Transaction = ScopedTransaction<SqliteConnection>;
 
-}  // namespace
+bool HasColumn(SqliteConnection& db, const char* table, const char* column) {
+    auto query = db.Query("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+    query->Bind(1, table).Bind(2, column);
+    return query->Step();
+}
 
-SqliteScoreStore::SqliteScoreStore(const SqliteOptions& options) {
-  auto first = Open(options);
-  {
-    Transaction transaction(*first, "BEGIN IMMEDIATE");
-    first->Exec(kSchema);
+void WriteHealthRow(SqliteConnection& db) {
+    auto write = db.Query("INSERT INTO service_health (id, checked_at) VALUES (1, ?1) "
+                          "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at");
+    write->Bind(1, UtcText(std::chrono::system_clock::now()));
+    write->Step();
+}
+
+StoredRecord ReadStored(const SqliteStatement& row) {
+    return {row.Text(0),
+            {row.Text(1), row.Text(2), row.Text(3), row.Text(4), static_cast<std::int32_t>(row.Int(5))},
+            row.Text(6),
+            row.Int(7) != 0};
+}
+
+constexpr const char* kStoredColumns = "token, name, age, buddy_name, buddy_type, score, saved_at, hidden";
+
+} // namespace
+
+SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
+    : options(settings), writer(OpenWriter()), fileId(CurrentFileId()),
+      committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch) {
+    for (int i = 0; i < std::max(1, options.readers); ++i) readers.Add(Open(true));
+}
+
+std::unique_ptr<SqliteConnection> SqliteScoreStore::Open(bool reader) const {
+    auto db = std::make_unique<SqliteConnection>(options.path);
+    db->Exec("PRAGMA busy_timeout = 10000");
+    {
+        auto mode = db->Query("PRAGMA journal_mode = WAL");
+        if (!mode->Step() || mode->Text(0) != "wal") throw StoreError("sqlite: cannot switch to WAL mode");
+    }
+    db->Exec(options.syncEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+    db->Exec("PRAGMA mmap_size = 268435456");
+    if (reader) db->Exec("PRAGMA query_only = 1");
+    return db;
+}
+
+std::unique_ptr<SqliteConnection> SqliteScoreStore::OpenWriter() const {
+    try {
+        auto db = Open(false);
+        if (db->ReadOnly()) throw StoreError("the file is read-only");
+        // Each commit writes many scattered pages; checkpointing every 40 MB of journal rather than 4 MB
+        // copies the often-changed ones back far less often, and holds up fewer commits.
+        db->Exec("PRAGMA wal_autocheckpoint = 10000");
+        Transaction transaction(*db, "BEGIN IMMEDIATE");
+        db->Exec(kSchema);
+        if (!HasColumn(*db, "scores", "hidden"))
+            db->Exec("ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0");
+        if (!HasColumn(*db, "score_ties", "base")) {
+            db->Exec("ALTER TABLE score_ties ADD COLUMN base INTEGER NOT NULL DEFAULT 0");
+        }
+        db->Exec(kIndexes);
+        WriteHealthRow(*db);
+        transaction.Commit();
+        return db;
+    } catch (const StoreError& error) {
+        throw StoreError("cannot write to " + options.path + ": " + error.what());
+    }
+}
+
+SqliteScoreStore::FileId SqliteScoreStore::CurrentFileId() const {
+    struct stat info {};
+    if (stat(options.path.c_str(), &info) != 0) return {};
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+void SqliteScoreStore::CheckStillOurs() {
+    if (lostFile.empty()) {
+        const FileId now = CurrentFileId();
+        if (now.device == fileId.device && now.inode == fileId.inode) return;
+        // Whatever is written from here on goes to a file no one can open again.
+        lostFile = options.path + " was deleted or replaced while the service ran; saves are refused until it restarts";
+    }
+    throw StoreError(lostFile);
+}
+
+void SqliteScoreStore::Save(StoredRecord record, SaveDone done) {
+    committer.Submit({std::move(record), std::move(done)});
+}
+
+void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
+    CheckStillOurs();
+    Transaction transaction(*writer, "BEGIN IMMEDIATE");
+    {
+        auto exists = writer->Query("SELECT 1 FROM scores WHERE token = ?1");
+        for (auto& save : batch) {
+            exists->Bind(1, save.record.token);
+            if (exists->Step()) save.outcome = SaveOutcome::Duplicate;
+            exists->Reset();
+        }
+    }
+    MarkRepeatedTokens(batch);
+    std::map<std::int32_t, std::int64_t> firstTie;
+    for (const auto& [score, count] : NewPerScore(batch)) {
+        auto tie = writer->Query("INSERT INTO score_ties (score, count) VALUES (?1, ?2) "
+                                 "ON CONFLICT (score) DO UPDATE SET count = count + excluded.count RETURNING count");
+        tie->Bind(1, score).Bind(2, count);
+        if (!tie->Step()) throw StoreError("sqlite: no tie count returned");
+        firstTie[score] = tie->Int(0) - count;
+    }
+    const std::vector<std::int64_t> ties = AssignTies(batch, firstTie);
+    const std::string now = UtcText(std::chrono::system_clock::now());
+    {
+        auto insert =
+            writer->Query("INSERT INTO scores (token, name, age, buddy_name, buddy_type, score, tie, saved_at, hidden) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const StoredRecord& stored = batch[i].record;
+            if (batch[i].outcome != SaveOutcome::Stored) continue;
+            const ScoreRecord& record = stored.record;
+            insert->Bind(1, stored.token).Bind(2, record.name).Bind(3, record.age).Bind(4, record.buddyName);
+            insert->Bind(5, record.buddyType).Bind(6, record.score).Bind(7, ties[i]);
+            insert->Bind(8, stored.savedAt.empty() ? now : stored.savedAt).Bind(9, stored.hidden ? 1 : 0);
+            insert->Step();
+            insert->Reset();
+        }
+    }
+    ApplyTreeChanges(VisiblePerScore(batch));
     transaction.Commit();
-  }
-  pool_.Add(std::move(first));
-  for (int i = 1; i < options.connections; ++i) pool_.Add(Open(options));
+    CheckStillOurs();
 }
 
-std::unique_ptr<SqliteConnection> SqliteScoreStore::Open(const SqliteOptions& options) {
-  auto db = std::make_unique<SqliteConnection>(options.path);
-  db->Exec("PRAGMA busy_timeout = 10000");
-  db->Exec("PRAGMA journal_mode = WAL");
-  db->Exec(options.syncEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
-  db->Exec("PRAGMA mmap_size = 1073741824");
-  return db;
-}
-
-void SqliteScoreStore::Save(const std::string& token, const ScoreRecord& record) {
-  auto db = pool_.Take();
-  Transaction transaction(*db, "BEGIN IMMEDIATE");
-  std::int64_t tie = 0;
-  {
-    auto count = db->Query(
-        "INSERT INTO score_ties (score, count) VALUES (?1, 1) "
-        "ON CONFLICT (score) DO UPDATE SET count = count + 1 RETURNING count");
-    count->Bind(1, record.score);
-    if (!count->Step()) throw StoreError("sqlite: no tie count returned");
-    tie = count->Int(0) - 1;
-  }
-  {
-    auto insert = db->Query(
-        "INSERT INTO scores (token, name, age, buddy_name, buddy_type, score, tie) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    insert->Bind(1, token).Bind(2, record.name).Bind(3, record.age).Bind(4, record.buddyName);
-    insert->Bind(5, record.buddyType).Bind(6, record.score).Bind(7, tie);
-    insert->Step();
-  }
-  for (const std::int64_t node : score_tree::NodesToAdd(record.score)) {
-    auto add = db->Query(
-        "INSERT INTO score_tree (node, count) VALUES (?1, 1) "
-        "ON CONFLICT (node) DO UPDATE SET count = count + 1");
-    add->Bind(1, node);
-    add->Step();
-  }
-  transaction.Commit();
+void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore) {
+    auto add = writer->Query("INSERT INTO score_tree (node, count) VALUES (?1, ?2) "
+                             "ON CONFLICT (node) DO UPDATE SET count = count + excluded.count");
+    for (const auto& [node, delta] : score_tree::Changes(deltaPerScore)) {
+        add->Bind(1, node).Bind(2, delta);
+        add->Step();
+        add->Reset();
+    }
 }
 
 std::optional<Ranking> SqliteScoreStore::RankOf(const std::string& token) {
-  auto db = pool_.Take();
-  // One read transaction: the place and the list come from the same snapshot.
-  Transaction transaction(*db, "BEGIN");
-  std::int32_t score = 0;
-  std::int64_t tie = 0;
-  {
-    auto find = db->Query("SELECT score, tie FROM scores WHERE token = ?1");
-    find->Bind(1, token);
-    if (!find->Step()) return std::nullopt;
-    score = static_cast<std::int32_t>(find->Int(0));
-    tie = find->Int(1);
-  }
-  std::int64_t higher = 0;
-  for (const std::int64_t node : score_tree::NodesAbove(score)) {
-    auto count = db->Query("SELECT count FROM score_tree WHERE node = ?1");
-    count->Bind(1, node);
-    if (count->Step()) higher += count->Int(0);
-  }
-  Ranking ranking;
-  ranking.place = higher + tie + 1;
-  ranking.topTen = ReadTopTen(*db);
-  transaction.Commit();
-  return ranking;
+    auto db = readers.Take();
+    // One read transaction: the place and the list come from the same snapshot.
+    Transaction transaction(*db, "BEGIN");
+    std::int32_t score = 0;
+    std::int64_t tie = 0;
+    bool hidden = false;
+    {
+        auto find = db->Query("SELECT score, tie, hidden FROM scores WHERE token = ?1");
+        find->Bind(1, token);
+        if (!find->Step()) return std::nullopt;
+        score = static_cast<std::int32_t>(find->Int(0));
+        tie = find->Int(1);
+        hidden = find->Int(2) != 0;
+    }
+    Ranking ranking;
+    if (!hidden) {
+        std::int64_t before = tie + 1;
+        for (const std::int64_t node : score_tree::NodesAbove(score)) {
+            auto count = db->Query("SELECT count FROM score_tree WHERE node = ?1");
+            count->Bind(1, node);
+            if (count->Step()) before += count->Int(0);
+        }
+        {
+            auto base = db->Query("SELECT base FROM score_ties WHERE score = ?1");
+            base->Bind(1, score);
+            if (base->Step()) before -= base->Int(0);
+        }
+        {
+            auto hiddenAhead = db->Query("SELECT COUNT(*) FROM scores WHERE score = ?1 AND tie < ?2 AND hidden = 1");
+            hiddenAhead->Bind(1, score).Bind(2, tie);
+            if (hiddenAhead->Step()) before -= hiddenAhead->Int(0);
+        }
+        ranking.place = before;
+    }
+    ranking.topTen = ReadTopTen(*db, "");
+    transaction.Commit();
+    return ranking;
 }
 
-std::vector<ScoreRecord> SqliteScoreStore::TopTen() {
-  auto db = pool_.Take();
-  return ReadTopTen(*db);
+std::vector<ScoreRecord> SqliteScoreStore::TopTen(const std::string& savedSince) {
+    auto db = readers.Take();
+    return ReadTopTen(*db, savedSince);
 }
 
-std::vector<ScoreRecord> SqliteScoreStore::ReadTopTen(SqliteConnection& db) {
-  auto query = db.Query(
-      "SELECT name, age, buddy_name, buddy_type, score FROM scores "
-      "ORDER BY score DESC, tie LIMIT 10");
-  std::vector<ScoreRecord> records;
-  while (query->Step()) {
-    records.push_back({query->Text(0), query->Text(1), query->Text(2), query->Text(3),
-                       static_cast<std::int32_t>(query->Int(4))});
-  }
-  return records;
+std::vector<ScoreRecord> SqliteScoreStore::ReadTopTen(SqliteConnection& db, const std::string& savedSince) {
+    // All time walks the ranking index; a period reads only its own records by time.
+    auto query = savedSince.empty()
+                     ? db.Query("SELECT name, age, buddy_name, buddy_type, score FROM scores "
+                                "WHERE hidden = 0 ORDER BY score DESC, tie LIMIT 10")
+                     : db.Query("SELECT name, age, buddy_name, buddy_type, score FROM scores INDEXED BY scores_by_time "
+                                "WHERE saved_at >= ?1 AND hidden = 0 ORDER BY score DESC, tie LIMIT 10");
+    if (!savedSince.empty()) query->Bind(1, savedSince);
+    std::vector<ScoreRecord> records;
+    while (query->Step()) {
+        records.push_back(
+            {query->Text(0), query->Text(1), query->Text(2), query->Text(3), static_cast<std::int32_t>(query->Int(4))});
+    }
+    return records;
 }
 
-void SqliteScoreStore::Ping() {
-  auto db = pool_.Take();
-  auto query = db->Query("SELECT 1");
-  query->Step();
+void SqliteScoreStore::ProbeWrite(WriteDone done) {
+    committer.Write(
+        [this] {
+            CheckStillOurs();
+            Transaction transaction(*writer, "BEGIN IMMEDIATE");
+            WriteHealthRow(*writer);
+            transaction.Commit();
+            CheckStillOurs();
+        },
+        std::move(done));
 }
 
-}  // namespace tq
+HideOutcome SqliteScoreStore::SetHidden(const std::string& token, bool hidden) {
+    HideOutcome outcome = HideOutcome::Changed;
+    committer.RunAndWait([&] {
+        CheckStillOurs();
+        Transaction transaction(*writer, "BEGIN IMMEDIATE");
+        std::int32_t score = 0;
+        {
+            auto update =
+                writer->Query("UPDATE scores SET hidden = ?2 WHERE token = ?1 AND hidden <> ?2 RETURNING score");
+            update->Bind(1, token).Bind(2, hidden ? 1 : 0);
+            if (!update->Step()) {
+                auto exists = writer->Query("SELECT 1 FROM scores WHERE token = ?1");
+                exists->Bind(1, token);
+                outcome = exists->Step() ? HideOutcome::Unchanged : HideOutcome::NotFound;
+                return;
+            }
+            score = static_cast<std::int32_t>(update->Int(0));
+        }
+        ApplyTreeChanges({{score, hidden ? -1 : 1}});
+        transaction.Commit();
+        CheckStillOurs();
+    });
+    return outcome;
+}
+
+std::vector<StoredRecord> SqliteScoreStore::Recent(int count) {
+    auto db = readers.Take();
+    static const std::string sql = std::string("SELECT ") + kStoredColumns + " FROM scores ORDER BY id DESC LIMIT ?1";
+    auto query = db->Query(sql.c_str());
+    query->Bind(1, count);
+    std::vector<StoredRecord> records;
+    while (query->Step()) records.push_back(ReadStored(*query));
+    return records;
+}
+
+void SqliteScoreStore::Export(const std::function<void(const StoredRecord&)>& each) {
+    auto db = readers.Take();
+    Transaction transaction(*db, "BEGIN");
+    static const std::string sql = std::string("SELECT ") + kStoredColumns + " FROM scores ORDER BY id";
+    {
+        auto query = db->Query(sql.c_str());
+        while (query->Step()) each(ReadStored(*query));
+    }
+    transaction.Commit();
+}
+
+std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
+    std::int64_t removed = 0;
+    committer.RunAndWait([&] {
+        CheckStillOurs();
+        Transaction transaction(*writer, "BEGIN IMMEDIATE");
+        std::vector<std::int32_t> scores;
+        {
+            auto old = writer->Query("SELECT DISTINCT score FROM scores WHERE saved_at < ?1 ORDER BY score");
+            old->Bind(1, cutoff);
+            while (old->Step()) scores.push_back(static_cast<std::int32_t>(old->Int(0)));
+        }
+        std::map<std::int32_t, std::int64_t> delta;
+        for (const std::int32_t score : scores) {
+            // Ties grow with time, so the old records of a score are the ones before its first
+            // kept record; removing exactly those keeps every other place free of gaps.
+            std::int64_t firstKept = 0;
+            {
+                auto kept = writer->Query("SELECT MIN(tie) FROM scores WHERE score = ?1 AND saved_at >= ?2");
+                kept->Bind(1, score).Bind(2, cutoff);
+                kept->Step();
+                if (!kept->IsNull(0)) {
+                    firstKept = kept->Int(0);
+                } else {
+                    auto next = writer->Query("SELECT count FROM score_ties WHERE score = ?1");
+                    next->Bind(1, score);
+                    if (next->Step()) firstKept = next->Int(0);
+                }
+            }
+            {
+                auto remove = writer->Query("DELETE FROM scores WHERE score = ?1 AND tie < ?2 RETURNING hidden");
+                remove->Bind(1, score).Bind(2, firstKept);
+                while (remove->Step()) {
+                    ++removed;
+                    if (remove->Int(0) == 0) --delta[score];
+                }
+            }
+            {
+                auto base = writer->Query("UPDATE score_ties SET base = max(base, ?2) WHERE score = ?1");
+                base->Bind(1, score).Bind(2, firstKept);
+                base->Step();
+            }
+        }
+        ApplyTreeChanges(delta);
+        transaction.Commit();
+        CheckStillOurs();
+    });
+    return removed;
+}
+
+void SqliteScoreStore::Drain() { committer.Drain(); }
+
+void SqliteScoreStore::Backup(const std::string& destination) {
+    if (std::filesystem::exists(destination)) throw StoreError(destination + " already exists; give a new file");
+    auto source = readers.Take();
+    SqliteConnection target(destination);
+    sqlite3_backup* backup = sqlite3_backup_init(target.Handle(), "main", source->Handle(), "main");
+    if (!backup) throw StoreError("sqlite backup: " + std::string(sqlite3_errmsg(target.Handle())));
+    int result = SQLITE_OK;
+    // A few pages at a time, so the writer is never held up for long.
+    while ((result = sqlite3_backup_step(backup, 256)) == SQLITE_OK || result == SQLITE_BUSY ||
+           result == SQLITE_LOCKED) {
+        if (result != SQLITE_OK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    sqlite3_backup_finish(backup);
+    if (result != SQLITE_DONE) {
+        const std::string message = sqlite3_errstr(result);
+        std::filesystem::remove(destination);
+        throw StoreError("sqlite backup: " + message);
+    }
+}
+
+} // namespace tq

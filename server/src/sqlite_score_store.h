@@ -1,36 +1,65 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "connection_pool.h"
+#include "group_committer.h"
 #include "score_store.h"
 #include "sqlite_connection.h"
 
 namespace tq {
 
 struct SqliteOptions {
-  std::string path;
-  int connections = 4;
-  // Off only for bulk loads in benchmarks: without it an acknowledged save can be lost.
-  bool syncEveryCommit = true;
+    std::string path;
+    int readers = 4;
+    // Off only for bulk loads in benchmarks: without it an acknowledged save can be lost.
+    bool syncEveryCommit = true;
 };
 
-// One file in WAL mode. Each save is one transaction that also keeps the tie counts and
-// the score tree in step with the records.
-class SqliteScoreStore : public ScoreStore {
+// One file in WAL mode: one writer connection that group-commits, and reader connections that
+// never wait for it. Each commit also keeps the tie counts and the score tree in step.
+class SqliteScoreStore final : public ScoreStore {
 public:
-  explicit SqliteScoreStore(const SqliteOptions& options);
+    // Opens or creates the file and proves it can be written; throws StoreError saying why not.
+    explicit SqliteScoreStore(const SqliteOptions& options);
 
-  void Save(const std::string& token, const ScoreRecord& record) override;
-  std::optional<Ranking> RankOf(const std::string& token) override;
-  std::vector<ScoreRecord> TopTen() override;
-  void Ping() override;
+    void Save(StoredRecord record, SaveDone done) override;
+    std::optional<Ranking> RankOf(const std::string& token) override;
+    std::vector<ScoreRecord> TopTen(const std::string& savedSince) override;
+    void ProbeWrite(WriteDone done) override;
+    HideOutcome SetHidden(const std::string& token, bool hidden) override;
+    std::vector<StoredRecord> Recent(int count) override;
+    void Export(const std::function<void(const StoredRecord&)>& each) override;
+    std::int64_t RemoveSavedBefore(const std::string& cutoff) override;
+    void Drain() override;
+
+    // A consistent copy into a new file, taken while the store serves.
+    void Backup(const std::string& destination);
 
 private:
-  std::unique_ptr<SqliteConnection> Open(const SqliteOptions& options);
-  static std::vector<ScoreRecord> ReadTopTen(SqliteConnection& db);
+    struct FileId {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
 
-  ConnectionPool<SqliteConnection> pool_;
+    std::unique_ptr<SqliteConnection> Open(bool reader) const;
+    std::unique_ptr<SqliteConnection> OpenWriter() const;
+    FileId CurrentFileId() const;
+    // Writer thread only: throws once the path no longer names the file this store has open.
+    void CheckStillOurs();
+    void CommitBatch(std::vector<PendingSave>& batch);
+    void ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore);
+    static std::vector<ScoreRecord> ReadTopTen(SqliteConnection& db, const std::string& savedSince);
+
+    SqliteOptions options;
+    std::unique_ptr<SqliteConnection> writer;
+    FileId fileId;
+    std::string lostFile; // set on the writer thread once the file is gone
+    ConnectionPool<SqliteConnection> readers;
+    GroupCommitter committer; // last: its thread uses everything above
 };
 
-}  // namespace tq
+} // namespace tq

@@ -10,4 +10,4 @@ std::string NewToken();
 
 bool IsWellFormedToken(std::string_view text);
 
-}  // namespace tq
+} // namespace tq

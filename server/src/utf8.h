@@ -11,4 +11,4 @@ bool IsValidUtf8(std::string_view text);
 // Number of code points in text that is already known to be valid UTF-8.
 std::size_t CountCharacters(std::string_view text);
 
-}  // namespace tq
+} // namespace tq

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "events/event_setting.h"
 #include "flow/title_event.h"
 #include "minigames/game1_event.h"
 #include "minigames/game2_event.h"
@@ -52,7 +53,12 @@ std::string ApplyDevProfile(std::string_view spec) {
         else if (key == "age") TitleEvent::age = value;
         else if (key == "gender" && ToInt(value, number)) TitleEvent::gender = number;
         else if (key == "partnertype" && ToInt(value, number)) TitleEvent::PartnerType = number;
-        else if (key == "stage" && ToInt(value, number)) TitleEvent::stage = number;
+        else if (key == "stage" && ToInt(value, number)) {
+            TitleEvent::stage = number;
+            // The stages' result chains count the stages finished in global variable 1;
+            // the world map's pins and opening view follow it.
+            EventSetting::globalInt[1] = number;
+        }
         else if (key == "mobile") TitleEvent::isMobile = value == "1" || value == "true";
         else error = "--profile: unknown or bad item '" + std::string(item) +
                      "' (keys: name, partner, age, gender, partnertype, stage, mobile)";

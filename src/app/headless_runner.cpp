@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/core/runtime.h"
+#include "platform/input/scripted_input.h"
 
 namespace tq {
 
@@ -14,6 +15,10 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
         std::snprintf(stamp, sizeof stamp, "[%8.3f] ", runtime.Time().unscaledTime);
         out << stamp << line << '\n';
     });
+    if (options.input)
+        runtime.pollInput = [script = options.input](InputState& state, const TimeState& time) {
+            script->Feed(state, time);
+        };
     if (!runtime.LoadSceneNow(options.scene)) return 1;
     auto frames = static_cast<long>(options.seconds / options.frameTime + 0.5);
     const int frameMs = static_cast<int>(options.frameTime * 1000);

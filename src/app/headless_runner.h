@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace tq {
+
+class ScriptedInput;
 
 struct RunOptions {
     std::filesystem::path contentRoot;
@@ -14,6 +17,7 @@ struct RunOptions {
     double seconds = 10;
     uint64_t seed = 0x7007u;
     float frameTime = 1.0f / 60.0f;
+    std::shared_ptr<ScriptedInput> input;  // presses played in as a child would make them
 };
 
 // Runs a scene without a window at a fixed frame time, printing every log line with

@@ -1,12 +1,15 @@
 #include <charconv>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/dev_input.h"
 #include "app/dev_profile.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "platform/core/runtime.h"
 #include "platform/ui/ui_system.h"
 #include "platform/core/class_info.h"
 #include "results/score_service.h"
@@ -22,6 +25,9 @@ void Usage(std::ostream& out) {
            "  --profile ITEMS      start as if a child had entered a profile, e.g.\n"
            "                       name=มานี,partner=แม่,age=7,gender=1,partnertype=0,stage=3\n"
            "  --scores LIST        stage scores of games 1 to 7, e.g. 60,150,30,40,50,60,70\n"
+           "  --input EVENTS       presses played in, for screenshots after input; times in seconds,\n"
+           "                       points in window pixels from the top left, e.g.\n"
+           "                       \"1 tap 640 600; 2 drag 100 600 640 300; 3 type มานี; 3.5 key return\"\n"
            "  --score-service URL  where the ending sends results (default "
         << tq::ScoreService::kDefaultAddress << "); https, or http on loopback only\n";
 }
@@ -42,6 +48,7 @@ int main(int argc, char** argv) {
     bool check = false;
     bool secondsGiven = false;
     tq::WindowOptions window;
+    std::string inputScript;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> std::string_view {
@@ -58,6 +65,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         else if (arg == "--scene") options.scene = value();
+        else if (arg == "--input") inputScript = value();
         else if (arg == "--content") options.contentRoot = std::string(value());
         else if (arg == "--generated") options.generatedRoot = std::string(value());
         else if (arg == "--score-service") {
@@ -102,6 +110,14 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "toothquest: unknown option " << arg << "\n";
             Usage(std::cerr);
+            return 2;
+        }
+    }
+    if (!inputScript.empty()) {
+        options.input = std::make_shared<tq::ScriptedInput>();
+        const int height = headless ? tq::ScreenSize{}.height : window.height;
+        if (std::string refused = tq::ParseDevInput(inputScript, height, *options.input); !refused.empty()) {
+            std::cerr << "toothquest: " << refused << "\n";
             return 2;
         }
     }

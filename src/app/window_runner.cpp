@@ -10,6 +10,7 @@
 #include "platform/backends/sdl/sdl_input.h"
 #include "platform/backends/sdl/sdl_window.h"
 #include "platform/core/runtime.h"
+#include "platform/input/scripted_input.h"
 #include "platform/render/scene_view.h"
 
 namespace tq {
@@ -61,8 +62,9 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     int width = 0, height = 0;
     window->DrawableSize(width, height);
     SetScreen(runtime, width, height);
-    runtime.pollInput = [&](InputState& state, const TimeState&) {
+    runtime.pollInput = [&](InputState& state, const TimeState& time) {
         input.Pump(state);
+        if (options.run.input) options.run.input->Feed(state, time);
         if (input.focusChanged) {
             audio.SetPaused(!input.focused);
             input.focusChanged = false;

@@ -71,7 +71,10 @@ void EventActivator::EndEvent() {
     if (freezePlayerDuringEvent) globalFreeze = false;
     runEvent = 0;
     eventRunning = false;
+    if (HasObject()) endedOnFrame = Time().frameCount;
 }
+
+bool EventActivator::EndedThisFrame() const { return HasObject() && endedOnFrame == Time().frameCount; }
 
 void EventActivator::OnTriggerEnter(Collider& other) {
     if (other.Object().tag == "Player" && startCondition == StartConditions::TriggerEnter) ActivateEvent();

@@ -18,7 +18,6 @@ class EventSetting;
 class EventActivator final : public Behaviour {
     TQ_CLASS(EventActivator, Behaviour)
 public:
-
     enum class StartConditions : int32_t { KeyTrigger = 0, Collide = 1, TriggerEnter = 2, AutoStart = 3, None = 4 };
     friend std::span<const EnumName> EnumNames(StartConditions);
 
@@ -40,6 +39,9 @@ public:
     void ActivateEventId(int id);
     void ActivateTrigger();
     void EndEvent();
+    // The chain ended during the current frame: the press that closed its last dialogue
+    // must not start it again at once.
+    bool EndedThisFrame() const;
 
     // The chain: the EventSetting steps of this object in the order they were added.
     // The list is kept and rebuilt whenever the object's components change, so steps
@@ -63,6 +65,7 @@ private:
     bool onLooking = false;
     Link<SceneObject> mainPlayer;
 
+    uint64_t endedOnFrame = UINT64_MAX;
     bool handingOn = false;
     std::vector<int> queuedSteps;
     mutable std::vector<EventSetting*> steps;

@@ -13,24 +13,40 @@ namespace tq {
 namespace {
 
 constexpr std::array<EnumName, 31> kKinds{{
-    {0, "Dialogue"},          {1, "Wait"},
-    {2, "SpawnPrefab"},       {3, "SpawnPrefabAtObject"},
-    {4, "GoToEvent"},         {5, "MoveObject"},
-    {6, "MoveObjectTowards"}, {7, "EnableObject"},
-    {8, "DisableObject"},     {9, "DeleteObject"},
-    {10, "PlayLegacyAnimation"}, {11, "PlayMecanimAnimation"},
-    {12, "ControlBoolean"},   {13, "ControlVariable"},
-    {14, "ConditionCheck"},   {15, "PlayBGM"},
-    {16, "PlayOneShotAudio"}, {17, "ChangeScene"},
-    {18, "SetObjectLocation"}, {19, "SetObjectRotation"},
-    {20, "SetObjectAtObjectPosition"}, {21, "LookAtTarget"},
-    {22, "StopMovingAndLooking"}, {23, "AmbientEditor"},
-    {24, "LightEditor"},      {25, "FadeImage"},
-    {26, "MoveImage"},        {27, "ScreenShake"},
-    {28, "SetTimeScale"},     {29, "SendMessage"},
+    {0, "Dialogue"},
+    {1, "Wait"},
+    {2, "SpawnPrefab"},
+    {3, "SpawnPrefabAtObject"},
+    {4, "GoToEvent"},
+    {5, "MoveObject"},
+    {6, "MoveObjectTowards"},
+    {7, "EnableObject"},
+    {8, "DisableObject"},
+    {9, "DeleteObject"},
+    {10, "PlayLegacyAnimation"},
+    {11, "PlayMecanimAnimation"},
+    {12, "ControlBoolean"},
+    {13, "ControlVariable"},
+    {14, "ConditionCheck"},
+    {15, "PlayBGM"},
+    {16, "PlayOneShotAudio"},
+    {17, "ChangeScene"},
+    {18, "SetObjectLocation"},
+    {19, "SetObjectRotation"},
+    {20, "SetObjectAtObjectPosition"},
+    {21, "LookAtTarget"},
+    {22, "StopMovingAndLooking"},
+    {23, "AmbientEditor"},
+    {24, "LightEditor"},
+    {25, "FadeImage"},
+    {26, "MoveImage"},
+    {27, "ScreenShake"},
+    {28, "SetTimeScale"},
+    {29, "SendMessage"},
     {30, "BreakEvent"},
 }};
-constexpr std::array<EnumName, 5> kIntValueSet{{{0, "Equal"}, {1, "Plus"}, {2, "Minus"}, {3, "Multiply"}, {4, "Divide"}}};
+constexpr std::array<EnumName, 5> kIntValueSet{
+    {{0, "Equal"}, {1, "Plus"}, {2, "Minus"}, {3, "Multiply"}, {4, "Divide"}}};
 constexpr std::array<EnumName, 6> kConditionChecker{
     {{0, "GreaterOrEqual"}, {1, "Greater"}, {2, "Equal"}, {3, "LessOrEqual"}, {4, "Less"}, {5, "NotEqual"}}};
 constexpr std::array<EnumName, 2> kCondiCheckForm{{{0, "Variable"}, {1, "Boolean"}}};
@@ -52,10 +68,14 @@ int32_t ApplyIntValueSet(IntValueSet math, int32_t g, int32_t v) {
     auto ug = static_cast<uint32_t>(g);
     auto uv = static_cast<uint32_t>(v);
     switch (math) {
-    case IntValueSet::Equal: return v;
-    case IntValueSet::Plus: return static_cast<int32_t>(ug + uv);
-    case IntValueSet::Minus: return static_cast<int32_t>(ug - uv);
-    case IntValueSet::Multiply: return static_cast<int32_t>(ug * uv);
+    case IntValueSet::Equal:
+        return v;
+    case IntValueSet::Plus:
+        return static_cast<int32_t>(ug + uv);
+    case IntValueSet::Minus:
+        return static_cast<int32_t>(ug - uv);
+    case IntValueSet::Multiply:
+        return static_cast<int32_t>(ug * uv);
     case IntValueSet::Divide:
         if (v == 0) return 0;
         if (g == std::numeric_limits<int32_t>::min() && v == -1) return g;
@@ -66,12 +86,18 @@ int32_t ApplyIntValueSet(IntValueSet math, int32_t g, int32_t v) {
 
 bool CompareCondition(ConditionChecker condi, int32_t left, int32_t right) {
     switch (condi) {
-    case ConditionChecker::GreaterOrEqual: return left >= right;
-    case ConditionChecker::Greater: return left > right;
-    case ConditionChecker::Equal: return left == right;
-    case ConditionChecker::LessOrEqual: return left <= right;
-    case ConditionChecker::Less: return left < right;
-    case ConditionChecker::NotEqual: return left != right;
+    case ConditionChecker::GreaterOrEqual:
+        return left >= right;
+    case ConditionChecker::Greater:
+        return left > right;
+    case ConditionChecker::Equal:
+        return left == right;
+    case ConditionChecker::LessOrEqual:
+        return left <= right;
+    case ConditionChecker::Less:
+        return left < right;
+    case ConditionChecker::NotEqual:
+        return left != right;
     }
     return false;
 }
@@ -130,6 +156,13 @@ void EventSetting::Describe(ClassBuilder<EventSetting>& c) {
     TQ_OPERATION(c, GoToEvent);
     TQ_OPERATION(c, Waiting);
     TQ_OPERATION(c, CheckCondition);
+    TQ_OPERATION(c, SetTarget);
+    TQ_OPERATION(c, SpawnPrefab);
+    TQ_OPERATION(c, StartDialogue);
+    TQ_OPERATION(c, FinishDialogue);
+    TQ_OPERATION(c, SetSkyFog);
+    TQ_OPERATION(c, SetLight);
+    TQ_OPERATION(c, ShakeCamera);
 }
 
 EventActivator* EventSetting::Activator() {
@@ -155,11 +188,41 @@ void EventSetting::Activate() {
     if (value < 0 || value > static_cast<int>(ParametersType::BreakEvent)) return;
 
     switch (type) {
+    case ParametersType::Dialogue:
+        StartDialogue();
+        return;
     case ParametersType::Wait:
         StartRoutine(Waiting());
         return;
+    case ParametersType::SpawnPrefab:
+        SpawnPrefab(0);
+        return;
+    case ParametersType::SpawnPrefabAtObject:
+        SpawnPrefab(targetIsPlayer ? 2 : 1);
+        return;
     case ParametersType::GoToEvent:
         GoToEvent(intVar);
+        return;
+    case ParametersType::MoveObject:
+        RunMoveObject();
+        return;
+    case ParametersType::MoveObjectTowards:
+        RunMoveObjectTowards();
+        return;
+    case ParametersType::EnableObject:
+        RunEnableObject(true);
+        return;
+    case ParametersType::DisableObject:
+        RunEnableObject(false);
+        return;
+    case ParametersType::DeleteObject:
+        RunDeleteObject();
+        return;
+    case ParametersType::PlayLegacyAnimation:
+        RunPlayLegacyAnimation();
+        return;
+    case ParametersType::PlayMecanimAnimation:
+        RunPlayMecanimAnimation();
         return;
     case ParametersType::ControlBoolean:
         if (!CheckGlobalId(intVar)) return;
@@ -181,6 +244,45 @@ void EventSetting::Activate() {
         GoToEvent(passed ? intVar3 : intVar4);
         return;
     }
+    case ParametersType::PlayBGM:
+        RunPlayBGM();
+        return;
+    case ParametersType::PlayOneShotAudio:
+        RunPlayOneShotAudio();
+        return;
+    case ParametersType::ChangeScene:
+        RunChangeScene();
+        return;
+    case ParametersType::SetObjectLocation:
+        RunSetObjectLocation();
+        return;
+    case ParametersType::SetObjectRotation:
+        RunSetObjectRotation();
+        return;
+    case ParametersType::SetObjectAtObjectPosition:
+        RunSetObjectAtObjectPosition();
+        return;
+    case ParametersType::LookAtTarget:
+        RunLookAtTarget();
+        return;
+    case ParametersType::StopMovingAndLooking:
+        RunStopMovingAndLooking();
+        return;
+    case ParametersType::AmbientEditor:
+        SetSkyFog();
+        return;
+    case ParametersType::LightEditor:
+        SetLight();
+        return;
+    case ParametersType::FadeImage:
+        RunFadeImage();
+        return;
+    case ParametersType::MoveImage:
+        RunMoveImage();
+        return;
+    case ParametersType::ScreenShake:
+        ShakeCamera();
+        return;
     case ParametersType::SetTimeScale:
         World().SetTimeScale(floatVar3);
         NextEvent();
@@ -191,10 +293,6 @@ void EventSetting::Activate() {
         return;
     case ParametersType::BreakEvent:
         if (EventActivator* activator = Activator()) activator->EndEvent();
-        return;
-    default:
-        LogLine("Event step kind " + std::string(KindName(type)) + " is not available yet; handing on");
-        NextEvent();
         return;
     }
 }
@@ -215,6 +313,27 @@ void EventSetting::GoToEvent(int id) {
     if (!activator) return;
     activator->runEvent = id;
     activator->RunStep(activator->runEvent);
+}
+
+EventSetting* EventSetting::CurrentStep() {
+    EventActivator* activator = Activator();
+    return activator ? activator->StepAt(activator->runEvent) : nullptr;
+}
+
+SceneObject* EventSetting::FindPlayer() {
+    if (!mainPlayer) mainPlayer = Link<SceneObject>(World().FindWithTag("Player"));
+    return mainPlayer.Get();
+}
+
+SceneObject* EventSetting::SetTarget() {
+    if (targetIsPlayer) {
+        SceneObject* player = FindPlayer();
+        if (!player) LogLine("No Player in the scene");
+        return player;
+    }
+    if (target) return target.Get();
+    LogLine("You didn't assign Target yet");
+    return nullptr;
 }
 
 Routine EventSetting::Waiting() {

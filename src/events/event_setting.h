@@ -21,6 +21,7 @@
 namespace tq {
 
 class EventActivator;
+class MovingLookingEvent;
 
 enum class ParametersType : int32_t {
     Dialogue = 0,
@@ -61,7 +62,14 @@ std::string_view KindName(ParametersType type);
 enum class IntValueSet : int32_t { Equal = 0, Plus = 1, Minus = 2, Multiply = 3, Divide = 4 };
 std::span<const EnumName> EnumNames(IntValueSet);
 
-enum class ConditionChecker : int32_t { GreaterOrEqual = 0, Greater = 1, Equal = 2, LessOrEqual = 3, Less = 4, NotEqual = 5 };
+enum class ConditionChecker : int32_t {
+    GreaterOrEqual = 0,
+    Greater = 1,
+    Equal = 2,
+    LessOrEqual = 3,
+    Less = 4,
+    NotEqual = 5
+};
 std::span<const EnumName> EnumNames(ConditionChecker);
 
 enum class CondiCheckForm : int32_t { Variable = 0, Boolean = 1 };
@@ -75,7 +83,6 @@ bool CompareCondition(ConditionChecker condi, int32_t left, int32_t right);
 class EventSetting final : public Behaviour {
     TQ_CLASS(EventSetting, Behaviour)
 public:
-
     static constexpr int kGlobalCount = 999;
 
     static inline Link<SceneObject> mainPlayer;
@@ -133,12 +140,46 @@ public:
     void Activate();
     void NextEvent();
     void GoToEvent(int id);
+    void FinishDialogue();
+    void SetSkyFog();
+    void SetLight();
 
 private:
     Routine Waiting();
     bool CheckCondition();
+    SceneObject* SetTarget();
+    void SpawnPrefab(int mode);
+    void StartDialogue();
+    void ShakeCamera();
 
+    // The kinds of object, audio and scene actions; each hands on (or waits) itself.
+    void RunEnableObject(bool active);
+    void RunDeleteObject();
+    void RunPlayLegacyAnimation();
+    void RunPlayMecanimAnimation();
+    void RunPlayBGM();
+    void RunPlayOneShotAudio();
+    void RunChangeScene();
+    void RunSetObjectLocation();
+    void RunSetObjectRotation();
+    void RunSetObjectAtObjectPosition();
+    void RunMoveObject();
+    void RunMoveObjectTowards();
+    void RunLookAtTarget();
+    void RunStopMovingAndLooking();
+    void RunFadeImage();
+    void RunMoveImage();
+    // The driver on `mover` (added if missing) with this step's speed, reach, arrival
+    // message and stop switch, moving.
+    MovingLookingEvent& StartDriver(SceneObject& mover);
+    // A movement step with sendBack waits for the driver's arrival; otherwise hands on.
+    void HandOnOrWait(MovingLookingEvent& driver);
+
+    // The player object (first active object tagged "Player"), kept in mainPlayer.
+    SceneObject* FindPlayer();
     EventActivator* Activator();
+    // The step at the activator's runEvent: the one a waiting behaviour calls back.
+    EventSetting* CurrentStep();
     // The activator found last, valid while the object's components stay the same.
     EventActivator* knownActivator = nullptr;
     uint64_t knownActivatorVersion = UINT64_MAX;

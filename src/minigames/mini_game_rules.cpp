@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "events/event_activator.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/sound_player.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/text_label.h"
@@ -44,8 +45,8 @@ void FireResult(EventActivator* goodScoreEvent, EventActivator* badScoreEvent, i
 }
 
 void SetFigureTrigger(SceneObject* figure, std::string_view trigger) {
-    (void)figure;
-    (void)trigger;
+    if (!figure) return;
+    if (auto* animator = figure->GetComponent<Animator>()) animator->SetTrigger(std::string(trigger));
 }
 
 } // namespace tq

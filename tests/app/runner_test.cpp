@@ -21,7 +21,7 @@ TEST(HeadlessRunner, PlaysTheSampleSceneAndPrintsItsLines) {
         "counter; flag 7 = true; variable 0 = 3; time scale 0.50",
         "counter; flag 7 = true; variable 0 = 3; time scale 1.00; clock 2.52 s",
         "door; flag 7 = true; variable 1 = 7",
-        "Event step kind Dialogue is not available yet; handing on",
+        "You didn't Text source yet",
     };
     size_t from = 0;
     for (const char* line : expected) {

@@ -33,18 +33,12 @@ TEST(ControlVariable, WrappingArithmeticAndDivisionRules) {
         int32_t g, v, expected;
     };
     const Case cases[] = {
-        {IntValueSet::Equal, 9, -4, -4},
-        {IntValueSet::Plus, 2, 3, 5},
-        {IntValueSet::Minus, 5, 7, -2},
-        {IntValueSet::Multiply, -6, 7, -42},
-        {IntValueSet::Divide, 7, -2, -3},
-        {IntValueSet::Divide, -7, 2, -3},
-        {IntValueSet::Divide, 7, 0, 0},
-        {IntValueSet::Divide, kMin, -1, kMin},
-        {IntValueSet::Plus, kMax, 1, kMin},
-        {IntValueSet::Minus, kMin, 1, kMax},
-        {IntValueSet::Multiply, 65536, 65536, 0},
-        {static_cast<IntValueSet>(9), 11, 3, 11},
+        {IntValueSet::Equal, 9, -4, -4},          {IntValueSet::Plus, 2, 3, 5},
+        {IntValueSet::Minus, 5, 7, -2},           {IntValueSet::Multiply, -6, 7, -42},
+        {IntValueSet::Divide, 7, -2, -3},         {IntValueSet::Divide, -7, 2, -3},
+        {IntValueSet::Divide, 7, 0, 0},           {IntValueSet::Divide, kMin, -1, kMin},
+        {IntValueSet::Plus, kMax, 1, kMin},       {IntValueSet::Minus, kMin, 1, kMax},
+        {IntValueSet::Multiply, 65536, 65536, 0}, {static_cast<IntValueSet>(9), 11, 3, 11},
     };
     for (const Case& c : cases) {
         TestWorld world;
@@ -71,7 +65,8 @@ TEST(ConditionCheck, ComparesTheVariableWithTheValue) {
     for (const Case& c : cases) {
         TestWorld world;
         EventSetting::globalInt[3] = c.variable;
-        Chain chain = MakeChain(world, "c", SC::None, {CheckVariable(3, c.condi, c.value, 1, 2), SetFlag(10, true), SetFlag(11, true)});
+        Chain chain = MakeChain(world, "c", SC::None,
+                                {CheckVariable(3, c.condi, c.value, 1, 2), SetFlag(10, true), SetFlag(11, true)});
         world.Step();
         chain.activator->ActivateEvent();
         // Success jumps to 1 and falls through to 2; failure jumps straight to 2.
@@ -109,7 +104,8 @@ TEST(ConditionCheck, SendsTheOutcomeMessageBeforeJumping) {
 
 TEST(EventChain, FlagsAtOnceThenTheWaitThenTheEnd) {
     TestWorld world(TQ_CONTENT_DIR, 0.1f);
-    Chain chain = MakeChain(world, "c", SC::None, {SetFlag(1, true), SetFlag(2, true), SetFlag(3, true), WaitFor(0.5f)});
+    Chain chain =
+        MakeChain(world, "c", SC::None, {SetFlag(1, true), SetFlag(2, true), SetFlag(3, true), WaitFor(0.5f)});
     world.Step();
     chain.activator->ActivateEvent();
     EXPECT_TRUE(Flag(1) && Flag(2) && Flag(3));
@@ -190,14 +186,65 @@ TEST(EventChain, AnUnknownKindDoesNothingAndStays) {
     EXPECT_EQ(world.LogText(), "");
 }
 
-TEST(EventChain, KindsNotYetBuiltAnnounceThemselvesAndHandOn) {
-    TestWorld world;
-    Chain chain = MakeChain(world, "c", SC::None, {Kind(0), Kind(27), SetFlag(0, true)});
-    world.Step();
-    chain.activator->ActivateEvent();
-    EXPECT_TRUE(Flag(0));
-    EXPECT_EQ(world.LogLines(), (std::vector<std::string>{"Event step kind Dialogue is not available yet; handing on",
-                                                          "Event step kind ScreenShake is not available yet; handing on"}));
+TEST(EventChain, EveryKindWithItsLinksMissingSaysSoAndHandsOn) {
+    using Lines = std::vector<std::string>;
+    const std::string target = "You didn't assign Target yet";
+    struct Case {
+        ParametersType type;
+        Lines lines;
+        StepSetup extra = [](EventSetting&) {};
+    };
+    const Case cases[] = {
+        {ParametersType::Dialogue, {"You didn't Text source yet"}},
+        {ParametersType::SpawnPrefab, {"You didn't assign Prefab yet"}},
+        {ParametersType::SpawnPrefabAtObject, {"You didn't assign Prefab yet"}},
+        {ParametersType::MoveObject, {target}},
+        {ParametersType::MoveObjectTowards, {target, "You didn't assign Destination Object at Target yet"}},
+        {ParametersType::EnableObject, {target}},
+        {ParametersType::DisableObject, {target}},
+        {ParametersType::DeleteObject, {target}},
+        {ParametersType::PlayLegacyAnimation, {target}},
+        {ParametersType::PlayMecanimAnimation, {target}},
+        {ParametersType::PlayBGM, {"No Audio Source"}},
+        {ParametersType::PlayOneShotAudio, {"No Audio Source"}},
+        {ParametersType::ChangeScene, {"No Player in the scene"}},
+        {ParametersType::SetObjectLocation, {target}},
+        {ParametersType::SetObjectRotation, {target}},
+        {ParametersType::SetObjectAtObjectPosition, {target, target}},
+        {ParametersType::LookAtTarget, {target, "You didn't assign Look At Object at Target yet"}},
+        {ParametersType::StopMovingAndLooking, {target}},
+        {ParametersType::AmbientEditor, {}},
+        {ParametersType::LightEditor, {"No Light Source"}},
+        {ParametersType::FadeImage, {"You didn't assign Image"}},
+        {ParametersType::MoveImage, {"You didn't assign Image source yet"}},
+        {ParametersType::ScreenShake, {"ScreenShake step on 'c' found no main camera; nothing shakes"}},
+        // With the player asked for and none in the scene.
+        {ParametersType::DisableObject, {"No Player in the scene"}, [](EventSetting& s) { s.targetIsPlayer = true; }},
+        {ParametersType::MoveObjectTowards,
+         {"You didn't assign Destination Object at Target yet"},
+         [](EventSetting& s) {
+             s.target = Link<SceneObject>(&s.Object());
+             s.boolVar5 = true;
+         }},
+        {ParametersType::LookAtTarget,
+         {"No Player in the scene"},
+         [](EventSetting& s) {
+             s.target = Link<SceneObject>(&s.Object());
+             s.boolVar3 = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        auto kind = [&](EventSetting& s) {
+            s.type = c.type;
+            c.extra(s);
+        };
+        Chain chain = MakeChain(world, "c", SC::None, {kind, SetFlag(0, true)});
+        world.Step();
+        chain.activator->ActivateEvent();
+        EXPECT_TRUE(Flag(0)) << KindName(c.type) << " did not hand on";
+        EXPECT_EQ(world.LogLines(), c.lines) << KindName(c.type);
+    }
 }
 
 TEST(EventChain, AWaitingStepIsNotCancelledByEndEvent) {
@@ -232,9 +279,8 @@ TEST(EventChain, IdsOutsideTheGlobalsEndTheChainWithOneLine) {
         Chain chain = MakeChain(world, "c", SC::None, {SetFlag(id, true), SetFlag(0, true)});
         world.Step();
         chain.activator->ActivateEvent();
-        EXPECT_EQ(world.LogLines(),
-                  std::vector<std::string>{"ControlBoolean step on 'c': id " + std::to_string(id) +
-                                           " is outside 0 to 998; the chain ends"});
+        EXPECT_EQ(world.LogLines(), std::vector<std::string>{"ControlBoolean step on 'c': id " + std::to_string(id) +
+                                                             " is outside 0 to 998; the chain ends"});
         EXPECT_FALSE(Flag(0));
         EXPECT_FALSE(chain.activator->eventRunning);
     }

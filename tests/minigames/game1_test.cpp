@@ -112,6 +112,45 @@ TEST(Game1, AResultRuleWithOneChainFiresNothingOnTheOtherSide) {
     EXPECT_FALSE(m.Bad());
 }
 
+TEST(Game1, FeedbackEffectsKeepTheirPlaceUnderTheCanvasForAMomentAndTheDropEffectStays) {
+    TestWorld world;
+    world.runtime.TemplateFromText("Right", R"({ "objects": [ { "id": "right", "position": [300, 200, 0] } ] })");
+    world.runtime.TemplateFromText("Wrong", R"({ "objects": [ { "id": "wrong", "position": [-300, 200, 0] } ] })");
+    world.runtime.TemplateFromText("Crumbs", R"({ "objects": [ { "id": "crumbs" } ] })");
+    world.Load(R"({ "objects": [ { "id": "canvas" }, { "id": "score", "components": [ { "class": "TextLabel" } ] },
+      { "id": "mouth", "position": [40, 50, 0], "components": [ { "class": "SoundPlayer" },
+        { "class": "Game1Event", "scoreText": "score", "foodText": "score", "Canvas": "canvas",
+          "PrefabCorrect": "Right", "PrefabIncorrect": "Wrong", "effect": "Crumbs" } ] } ] })");
+    ASSERT_EQ(world.LogText(), "");
+    world.Step();
+    auto* game = world.Find("mouth")->GetComponent<Game1Event>();
+    game->DropToMouth(10);
+    game->DropToMouth(0);
+    world.Step();
+    SceneObject* right = world.Find("right");
+    SceneObject* wrong = world.Find("wrong");
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_EQ(right->transform.Parent(), &world.Find("canvas")->transform);
+    EXPECT_EQ(right->transform.localPosition, Vec3(300, 200, 0)) << "the template's own placement";
+    EXPECT_EQ(wrong->transform.localPosition, Vec3(-300, 200, 0));
+    int crumbs = 0;
+    for (const auto& o : world.runtime.Objects()) {
+        if (o->name != "crumbs") continue;
+        ++crumbs;
+        EXPECT_EQ(o->transform.Parent(), nullptr);
+        EXPECT_EQ(o->transform.Position(), Vec3(40, 50, 0)) << "at the mouth";
+    }
+    EXPECT_EQ(crumbs, 2) << "one per drop";
+
+    world.StepSeconds(1.0);
+    EXPECT_NE(world.Find("right"), nullptr);
+    world.StepSeconds(0.3);
+    EXPECT_EQ(world.Find("right"), nullptr) << "gone 1.2 s after it came";
+    EXPECT_EQ(world.Find("wrong"), nullptr);
+    EXPECT_NE(world.Find("crumbs"), nullptr) << "the drop effect is not the game's to remove";
+}
+
 TEST(StageGames, ClockText) {
     struct Case {
         int seconds;

@@ -128,12 +128,11 @@ TEST_F(Board, RealServiceRanksTheRunAndTheBoardHighlightsIt) {
         test::ServerProcess service;
         ASSERT_TRUE(service.Start({"--sqlite", (folder.Path() / "scores.sqlite").string()}));
         // rank - 1 results above the child's 400 and enough below it to fill ten rows.
-        httplib::Client seed = service.Client();
+        test::HttpClient seed = service.Client();
         auto save = [&](const char* name, int score) {
-            auto saved =
-                seed.Post("/Services/saveScore", MyDataJSON(name, "6", "b", "คุณครู", std::to_string(score)).ToJson(),
-                          "application/json");
-            return saved ? saved->status : 0;
+            return seed
+                .Send("POST", "/Services/saveScore", MyDataJSON(name, "6", "b", "คุณครู", std::to_string(score)).ToJson())
+                .status;
         };
         for (int i = 0; i < c.rank - 1; ++i) ASSERT_EQ(save("high", 1000 + i), 200);
         for (int i = 0; i < 10 - c.rank; ++i) ASSERT_EQ(save("low", 10 + i), 200);

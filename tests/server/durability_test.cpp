@@ -17,44 +17,45 @@ constexpr int kWriters = 4;
 using DurabilityTest = ServiceTest;
 
 TEST_F(DurabilityTest, EveryAcknowledgedSaveSurvivesKillNine) {
-  std::mutex acknowledgedMutex;
-  std::vector<std::string> acknowledged;
-  std::atomic<bool> stop = false;
-  std::vector<std::thread> writers;
-  for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([&, w] {
-      auto client = server_.Client();
-      client.set_connection_timeout(std::chrono::seconds(1));
-      for (int n = 0; !stop; ++n) {
-        const Reply saved = Save(client, ScoreBody("w" + std::to_string(w) + "-" + std::to_string(n), std::to_string(n % 50)));
-        if (saved.status == 200) {
-          std::lock_guard lock(acknowledgedMutex);
-          acknowledged.push_back(saved.body);
-        } else if (saved.status == 0) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the server is gone
-        }
-      }
-    });
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  server_.Kill();  // in the middle of the stream of saves
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  stop = true;
-  for (auto& writer : writers) writer.join();
-  ASSERT_GT(acknowledged.size(), 20u);
+    std::mutex acknowledgedMutex;
+    std::vector<std::string> acknowledged;
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            auto client = server.Client();
+            client.SetTimeout(std::chrono::seconds(2));
+            for (int n = 0; !stop; ++n) {
+                const Reply saved =
+                    Save(client, ScoreBody("w" + std::to_string(w) + "-" + std::to_string(n), std::to_string(n % 50)));
+                if (saved.status == 200) {
+                    std::lock_guard lock(acknowledgedMutex);
+                    acknowledged.push_back(saved.body);
+                } else if (saved.status == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the server is gone
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    server.Kill(); // in the middle of the stream of saves
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+    for (auto& writer : writers) writer.join();
+    ASSERT_GT(acknowledged.size(), 20u);
 
-  StartService({});
-  auto client = server_.Client();
-  std::set<std::string> places;
-  for (const auto& token : acknowledged) {
-    const Reply reply = RankingOf(client, token);
-    ASSERT_EQ(reply.status, 200) << "acknowledged save lost: " << token;
-    EXPECT_TRUE(places.insert(Json::parse(reply.body).at("ranking").get<std::string>()).second);
-  }
-  std::cout << acknowledged.size() << " saves acknowledged before kill -9; all found after the restart\n";
-  // The store still takes saves after the crash.
-  EXPECT_EQ(Save(client, ScoreBody("after", "1")).status, 200);
+    StartService({});
+    auto client = server.Client();
+    std::set<std::string> places;
+    for (const auto& token : acknowledged) {
+        const Reply reply = RankingOf(client, token);
+        ASSERT_EQ(reply.status, 200) << "acknowledged save lost: " << token;
+        EXPECT_TRUE(places.insert(Json::parse(reply.body).at("ranking").get<std::string>()).second);
+    }
+    std::cout << acknowledged.size() << " saves acknowledged before kill -9; all found after the restart\n";
+    // The store still takes saves after the crash.
+    EXPECT_EQ(Save(client, ScoreBody("after", "1")).status, 200);
 }
 
-}  // namespace
-}  // namespace tq::test
+} // namespace
+} // namespace tq::test

@@ -11,29 +11,29 @@ namespace tq::test {
 // refuses to run as root, so under root it runs as the "postgres" system user.
 class PostgresCluster {
 public:
-  PostgresCluster();
-  PostgresCluster(const PostgresCluster&) = delete;
-  PostgresCluster& operator=(const PostgresCluster&) = delete;
-  ~PostgresCluster();
+    PostgresCluster();
+    PostgresCluster(const PostgresCluster&) = delete;
+    PostgresCluster& operator=(const PostgresCluster&) = delete;
+    ~PostgresCluster();
 
-  bool Running() const { return running_; }
-  const std::string& WhyNot() const { return whyNot_; }
-  // Creates an empty database and returns its connection string.
-  std::string NewDatabase();
+    bool Running() const { return running; }
+    const std::string& WhyNot() const { return whyNot; }
+    // Creates an empty database and returns its connection string.
+    std::string NewDatabase();
 
 private:
-  bool StartOn(int port);
-  // Runs one of the server's tools, as the server's user.
-  int Run(std::vector<std::string> command, const std::string& log = "") const;
-  std::string Conninfo(const std::string& database) const;
+    bool StartOn(int freePort);
+    // Runs one of the server's tools, as the server's user.
+    int Run(std::vector<std::string> command, const std::string& log = "") const;
+    std::string Conninfo(const std::string& database) const;
 
-  TempDir folder_;
-  std::string binDir_;
-  std::string user_;  // empty when the current user may run the server
-  int port_ = 0;
-  int databases_ = 0;
-  bool running_ = false;
-  std::string whyNot_;
+    TempDir folder;
+    std::string binDir;
+    std::string user; // empty when the current user may run the server
+    int port = 0;
+    int databases = 0;
+    bool running = false;
+    std::string whyNot;
 };
 
-}  // namespace tq::test
+} // namespace tq::test

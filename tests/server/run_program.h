@@ -9,4 +9,4 @@ namespace tq::test {
 // Output goes to outputPath (appended), or nowhere when it is empty.
 int RunProgram(const std::vector<std::string>& args, const std::string& outputPath = "");
 
-}  // namespace tq::test
+} // namespace tq::test

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 
 extern char** environ;
@@ -15,91 +15,137 @@ extern char** environ;
 namespace tq::test {
 
 ServerProcess::~ServerProcess() {
-  if (pid_ > 0) Kill();
+    if (pid > 0) Kill();
 }
 
-bool ServerProcess::Start(const std::vector<std::string>& args) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-  std::vector<std::string> all = {TQ_SCORES_BINARY, "--port", "0"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (failed) {
-    close(pipeFds[0]);
-    pid_ = -1;
-    return false;
-  }
-  outputFd_ = pipeFds[0];
-
-  // Read the first line ourselves, then leave the rest to a thread so the pipe never fills.
-  std::string firstLine;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (firstLine.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{outputFd_, POLLIN, 0};
-    if (poll(&ready, 1, 200) <= 0) continue;
-    char c = 0;
-    if (read(outputFd_, &c, 1) != 1) break;
-    firstLine += c;
-  }
-  reader_ = std::thread([this] {
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(outputFd_, buffer, sizeof buffer)) > 0) {
-      std::lock_guard lock(outputMutex_);
-      output_.append(buffer, static_cast<std::size_t>(count));
+bool ServerProcess::Start(const std::vector<std::string>& args, const std::vector<std::string>& prefix) {
+    if (pid > 0) Kill();
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0) return false;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return false;
     }
-  });
-  const auto colon = firstLine.rfind(':');
-  if (firstLine.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
-    std::cerr << "server did not start: " << firstLine << std::endl;
-    Kill();
-    return false;
-  }
-  port_ = std::stoi(firstLine.substr(colon + 1));
-  return true;
+    std::vector<std::string> all = prefix;
+    all.insert(all.end(), {TQ_SCORES_BINARY, "--port", "0"});
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (failed) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        pid = -1;
+        return false;
+    }
+    outputFd = outPipe[0];
+    errorFd = errPipe[0];
+    {
+        std::lock_guard lock(outputMutex);
+        output.clear();
+        errors.clear();
+    }
+
+    // Read the first line ourselves, then leave the rest to threads so the pipes never fill.
+    std::string firstLine;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (firstLine.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{outputFd, POLLIN, 0};
+        if (poll(&ready, 1, 200) <= 0) continue;
+        char c = 0;
+        if (read(outputFd, &c, 1) != 1) break;
+        firstLine += c;
+    }
+    auto reader = [this](int fd, std::string& into) {
+        char buffer[4096];
+        ssize_t count = 0;
+        while ((count = read(fd, buffer, sizeof buffer)) > 0) {
+            std::lock_guard lock(outputMutex);
+            into.append(buffer, static_cast<std::size_t>(count));
+        }
+    };
+    outputReader = std::thread(reader, outputFd, std::ref(output));
+    errorReader = std::thread(reader, errorFd, std::ref(errors));
+    const auto colon = firstLine.rfind(':');
+    if (firstLine.rfind("listening on ", 0) != 0 || colon == std::string::npos) {
+        Kill();
+        std::cerr << "server did not start: " << firstLine << Errors() << std::endl;
+        return false;
+    }
+    port = std::stoi(firstLine.substr(colon + 1));
+    return true;
 }
 
 int ServerProcess::Stop(int signal) {
-  if (pid_ <= 0) return -1;
-  kill(pid_, signal);
-  return Wait();
+    if (pid <= 0) return -1;
+    kill(pid, signal);
+    return Wait();
 }
 
 void ServerProcess::Kill() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  Wait();
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    Wait();
 }
+
+bool ServerProcess::Running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
 int ServerProcess::Wait() {
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = -1;
-  if (reader_.joinable()) reader_.join();
-  close(outputFd_);
-  outputFd_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    if (outputReader.joinable()) outputReader.join();
+    if (errorReader.joinable()) errorReader.join();
+    close(outputFd);
+    close(errorFd);
+    outputFd = errorFd = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-httplib::Client ServerProcess::Client() const {
-  httplib::Client client("127.0.0.1", port_);
-  client.set_connection_timeout(std::chrono::seconds(10));
-  client.set_read_timeout(std::chrono::seconds(30));
-  client.set_tcp_nodelay(true);
-  return client;
-}
+HttpClient ServerProcess::Client() const { return HttpClient(port); }
 
 std::string ServerProcess::Output() {
-  std::lock_guard lock(outputMutex_);
-  return output_;
+    std::lock_guard lock(outputMutex);
+    return output;
 }
 
-}  // namespace tq::test
+std::string ServerProcess::Errors() {
+    std::lock_guard lock(outputMutex);
+    return errors;
+}
+
+bool ServerProcess::WaitForErrors(const std::string& text, Milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Errors().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+long ServerProcess::StatusField(const char* name) const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string prefix = std::string(name) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+long ServerProcess::ResidentKb() const { return StatusField("VmRSS"); }
+
+long ServerProcess::PeakResidentKb() const { return StatusField("VmHWM"); }
+
+long ServerProcess::ResidentAnonymousKb() const { return StatusField("RssAnon"); }
+
+} // namespace tq::test

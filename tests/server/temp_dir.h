@@ -7,15 +7,15 @@ namespace tq::test {
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
 public:
-  TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir();
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
 
-  const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return path; }
 
 private:
-  std::filesystem::path path_;
+    std::filesystem::path path;
 };
 
-}  // namespace tq::test
+} // namespace tq::test

@@ -10,4 +10,4 @@ namespace tq::test {
 // the same flags reopen the same store. Empty (with whyNot set) when the backend cannot run here.
 std::optional<std::vector<std::string>> NewStoreArgs(std::string& whyNot);
 
-}  // namespace tq::test
+} // namespace tq::test

@@ -118,6 +118,7 @@ bool UiAtlas::Allocate(int width, int height, bool mayAddPage, AtlasSlot& out) {
 }
 
 void UiAtlas::Sweep() {
+    ++frame;
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->second.image.expired()) {
             const AtlasSlot& s = it->second.slot;
@@ -159,9 +160,18 @@ void UiAtlas::Repack() {
     ++repacks;
     Reset();
     std::vector<std::pair<std::shared_ptr<const ImageData>, Entry*>> live;
-    for (auto& [key, entry] : entries) {
+    for (auto it = entries.begin(); it != entries.end();) {
+        Entry& entry = it->second;
         entry.hasSlot = false;
-        if (auto image = entry.image.lock(); image && image->version == entry.version) live.emplace_back(image, &entry);
+        auto image = entry.image.lock();
+        // Only this frame's pictures are packed again; the others, drawn later in the frame
+        // or in a later one, are placed anew then.
+        if (!image || image->version != entry.version || entry.lastFrame != frame) {
+            it = entries.erase(it);
+            continue;
+        }
+        live.emplace_back(image, &entry);
+        ++it;
     }
     // Tallest first packs shelves tightly.
     std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) {
@@ -179,11 +189,20 @@ AtlasSlot UiAtlas::Place(const std::shared_ptr<const ImageData>& image) {
     if (!image) return white;
     auto [it, fresh] = entries.try_emplace(image.get());
     Entry& entry = it->second;
+    entry.lastFrame = frame;
     if (!fresh) {
-        if (entry.image.lock() == image && entry.version == image->version) return entry.hasSlot ? entry.slot : placeholder;
+        if (entry.image.lock() == image && entry.version == image->version) {
+            if (entry.hasSlot) return entry.slot;
+            // It did not fit before: try again, room may have come free since.
+            if (!Valid(*image)) return placeholder;
+        }
         // A new version, or a new picture at the address of a dead one: its old place is waste.
         if (entry.hasSlot) deadArea += static_cast<long long>(entry.slot.width + 2) * (entry.slot.height + 2);
+        // A picture that did not fit says so once, however often it is tried again.
+        const bool reported = entry.reported && entry.image.lock() == image && entry.version == image->version;
         entry = Entry{};
+        entry.lastFrame = frame;
+        entry.reported = reported;
     }
     entry.image = image;
     entry.version = image->version;

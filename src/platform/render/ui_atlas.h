@@ -20,7 +20,9 @@ struct AtlasSlot {
 
 // Packs UI pictures into square pages so a whole canvas draws from one texture. Pictures
 // are known by identity and version: an unchanged label is uploaded once and stays while
-// something holds it. When the pages fill up, the pictures still alive are packed again.
+// something holds it. When the pages fill up, the pictures drawn so far in this frame are
+// packed again; the others (a scene's art kept by the asset store, texts kept by the
+// layout cache) leave the atlas and come back when they are drawn again.
 class UiAtlas {
 public:
     explicit UiAtlas(int pageSize = 2048, int maxPages = 8);
@@ -30,7 +32,7 @@ public:
         std::shared_ptr<const ImageData> pixels;  // the picture, or a scaled copy of it
     };
 
-    // Forgets pictures nobody holds any more. Call once a frame, before Place.
+    // Forgets pictures nobody holds any more and starts a frame. Call once a frame, before Place.
     void Sweep();
     // The slot of `image`, placing (and queueing an upload of) a new or changed picture.
     // A broken picture gets the placeholder and one line through `report`. Slots found
@@ -62,6 +64,7 @@ private:
         AtlasSlot slot;
         bool hasSlot = false;      // false: drawn with the placeholder
         bool reported = false;     // its fault was already written once
+        uint64_t lastFrame = 0;    // the frame that last placed it
     };
 
     bool AllocateOnPage(Page& page, int pageIndex, int width, int height, AtlasSlot& out);
@@ -82,6 +85,7 @@ private:
     long long usedArea = 0;
     long long deadArea = 0;
     int repacks = 0;
+    uint64_t frame = 0;
 };
 
 // The checkerboard drawn in place of a missing or broken picture.

@@ -66,6 +66,36 @@ TEST(UiAtlas, ReclaimsDeadPicturesBeforeGrowingAndNeverOverlapsLiveOnes) {
     }
 }
 
+TEST(UiAtlas, PicturesHeldButNoLongerDrawnMakeRoomForTheOnesOnScreen) {
+    UiAtlas atlas(256, 2);
+    // Scene after scene of big pictures that something keeps alive (the asset store, the
+    // text cache): each scene's two fill most of a page, and only they are drawn.
+    std::vector<std::shared_ptr<ImageData>> kept;
+    for (int scene = 0; scene < 6; ++scene) {
+        auto a = Picture(250, 120, static_cast<uint8_t>(scene));
+        auto b = Picture(250, 120, static_cast<uint8_t>(scene + 100));
+        kept.push_back(a);
+        kept.push_back(b);
+        for (int frame = 0; frame < 3; ++frame) {
+            atlas.Sweep();
+            AtlasSlot sa = atlas.Place(a);
+            AtlasSlot sb = atlas.Place(b);
+            atlas.TakeUploads();
+            SCOPED_TRACE(scene);
+            EXPECT_EQ(atlas.Find(a.get()).width, 250) << "not the placeholder";
+            EXPECT_EQ(atlas.Find(b.get()).width, 250);
+            EXPECT_FALSE(Overlap(atlas.Find(a.get()), atlas.Find(b.get())));
+            (void)sa;
+            (void)sb;
+        }
+    }
+    EXPECT_LE(atlas.PageCount(), 2);
+    // An old scene's picture drawn again comes back.
+    atlas.Sweep();
+    atlas.Place(kept[0]);
+    EXPECT_EQ(atlas.Find(kept[0].get()).width, 250);
+}
+
 TEST(UiAtlas, LargePicturesShrinkToFitAndBrokenOnesGetThePlaceholderWithOneLine) {
     UiAtlas atlas(128);
     std::vector<std::string> lines;

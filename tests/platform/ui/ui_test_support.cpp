@@ -4,7 +4,10 @@
 
 #include <atomic>
 
+#include <gtest/gtest.h>
+
 #include "platform/core/class_builder.h"
+#include "platform/ui/rect_layout.h"
 
 namespace tq::uitest {
 
@@ -33,6 +36,15 @@ void TempContent::Write(const std::string& relative, const std::string& text) co
     std::filesystem::path file = root / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+Vec2 MiddleOf(TestWorld& world, std::string_view name) {
+    SceneObject* object = world.Find(name);
+    const RectLayout* rect = object ? object->GetComponent<RectLayout>() : nullptr;
+    EXPECT_NE(rect, nullptr) << "no rectangle named " << name;
+    if (!rect) return {0, 0};
+    auto corners = rect->ScreenCorners();
+    return (corners[0] + corners[2]) * 0.5f;
 }
 
 void Tap(TestWorld& world, Vec2 at) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -39,6 +40,8 @@ private:
     std::filesystem::path root;
 };
 
+// The middle of an object's rectangle as shown, in screen pixels (y up); found by name.
+Vec2 MiddleOf(TestWorld& world, std::string_view name);
 // A tap at a screen point (y up): pointer moves there, goes down for a frame, comes up.
 void Tap(TestWorld& world, Vec2 at);
 // Press at `from`, move in `steps` frames to `to`, release there.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "score_store.h"
+
+namespace tq {
+
+struct PendingSave {
+    StoredRecord record;
+    SaveDone done;
+    SaveOutcome outcome = SaveOutcome::Stored; // the commit marks duplicates here
+};
+
+// The one writer of a store. Saves that arrive while a commit is on its way to disk wait and go
+// together into the next transaction, so many saves share one sync; each is acknowledged only
+// after that commit returned.
+class GroupCommitter {
+public:
+    // Stores the whole batch in one transaction or throws; runs on the writer thread only.
+    using CommitBatch = std::function<void(std::vector<PendingSave>& batch)>;
+
+    GroupCommitter(CommitBatch commitBatch, std::size_t maxBatch);
+    GroupCommitter(const GroupCommitter&) = delete;
+    GroupCommitter& operator=(const GroupCommitter&) = delete;
+    // Finishes everything queued, then stops the writer.
+    ~GroupCommitter();
+
+    void Submit(PendingSave save);
+    // Another write of the store's own, run on the writer thread between batches.
+    void Run(std::function<void()> task);
+    // Runs write on the writer thread and tells done what failed, or "" once it is durable.
+    void Write(std::function<void()> write, WriteDone done);
+    // Runs task on the writer thread and waits for it; its exception comes back here.
+    void RunAndWait(const std::function<void()>& task);
+    void Drain();
+
+private:
+    void Loop();
+
+    CommitBatch commit;
+    std::size_t maxBatch;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<PendingSave> saves;
+    std::deque<std::function<void()>> tasks;
+    bool busy = false;
+    bool stopping = false;
+    std::thread writer; // last: it starts once everything above is ready
+};
+
+} // namespace tq

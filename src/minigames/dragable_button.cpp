@@ -1,0 +1,41 @@
+#include "minigames/dragable_button.h"
+
+#include "minigames/game1_event.h"
+#include "platform/core/class_builder.h"
+#include "platform/core/runtime.h"
+
+namespace tq {
+
+void DragableButton::Describe(ClassBuilder<DragableButton>& c) {
+    TQ_FIELD(c, initialPos);
+    TQ_FIELD(c, targetToDrop);
+    TQ_FIELD(c, score);
+    TQ_OPERATION(c, OnDragging);
+    TQ_OPERATION(c, OnDropping);
+}
+
+void DragableButton::Start() {
+    if (auto* rect = Object().GetComponent<RectLayout>()) {
+        Vec2 anchored = rect->AnchoredPosition();
+        initialPos = {anchored.x, anchored.y, 0};
+    }
+}
+
+void DragableButton::OnDragging() {
+    Vec2 pointer = World().input.PointerPosition();
+    GetTransform().SetPosition({pointer.x, pointer.y + kDragOffsetY, 0});
+}
+
+void DragableButton::OnDropping() {
+    const Vec2 pointer = World().input.PointerPosition();
+    for (const auto& target : targetToDrop) {
+        if (!target || !target->ContainsScreenPoint(pointer)) continue;
+        if (auto* mouth = target->Object().GetComponent<Game1Event>()) {
+            mouth->DropToMouth(score);
+            Object().SetActive(false);
+        }
+    }
+    if (auto* rect = Object().GetComponent<RectLayout>()) rect->SetAnchoredPosition({initialPos.x, initialPos.y});
+}
+
+} // namespace tq

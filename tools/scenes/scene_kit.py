@@ -1,0 +1,229 @@
+"""Small helpers for writing scene files: objects, layouts, pictures, labels, buttons and
+event chains, in the engine's scene-file format (content/README.md). Positions are
+reference pixels (1280 x 720) from the parent's centre, y up, unless anchors say else."""
+
+import json
+import os
+
+INK = [0.29, 0.17, 0.16]          # the art's outline brown, for text on light ground
+WHITE = [1, 1, 1]
+FONT = "Loma"
+TITLE_FONT = "Noto Looped Thai"
+
+
+class Scene:
+    def __init__(self, comment):
+        self.comment = comment
+        self.objects = []
+        self.ids = set()
+
+    def obj(self, id, parent=None, comps=(), active=True, name=None, tag=None, scale=None):
+        assert id not in self.ids, id
+        self.ids.add(id)
+        o = {"id": id}
+        if name:
+            o["name"] = name
+        if tag:
+            o["tag"] = tag
+        if not active:
+            o["active"] = False
+        if parent:
+            o["parent"] = parent
+        if scale is not None:
+            o["scale"] = [scale, scale, 1] if isinstance(scale, (int, float)) else scale
+        comps = [c for c in comps if c]
+        if comps:
+            o["components"] = comps
+        self.objects.append(o)
+        return id
+
+    def write(self, path):
+        lines = ["// " + line if line else "//" for line in self.comment.strip().split("\n")]
+        lines.append("// Written by tools/scenes/make_scenes.py; change that and run it again.")
+        lines.append('{ "objects": [')
+        parts = []
+        for o in self.objects:
+            comps = o.pop("components", None)
+            head = json.dumps(o, ensure_ascii=False)
+            if comps:
+                inner = ",\n".join("    " + json.dumps(c, ensure_ascii=False) for c in comps)
+                head = head[:-1] + ', "components": [\n' + inner + " ] }"
+            parts.append("  " + head)
+            if comps:
+                o["components"] = comps
+        lines.append(",\n".join(parts))
+        lines.append("] }")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+
+
+def write_json(path, value, comment=None):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        if comment:
+            f.write("// " + comment + "\n")
+        f.write(json.dumps(value, ensure_ascii=False, indent=1) + "\n")
+
+
+# --- components -----------------------------------------------------------------------
+
+def rect(pos=(0, 0), size=(100, 100), anchor=None, pivot=None):
+    r = {"class": "RectLayout", "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if anchor:
+        r["anchorMin"], r["anchorMax"] = list(anchor[0]), list(anchor[1])
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def stretch(margin=0):
+    return rect((0, 0), (-2 * margin, -2 * margin), anchor=((0, 0), (1, 1)))
+
+
+def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", id=None, material=None):
+    c = {"class": cls}
+    if id:
+        c["id"] = id
+    if sprite:
+        c["sprite"] = sprite
+    if color is not None:
+        c["color"] = color
+    if not raycast:
+        c["raycastTarget"] = False
+    if aspect:
+        c["preserveAspect"] = True
+    if material:
+        c["material"] = material
+    return c
+
+
+def label(text, size=32, color=INK, align="MiddleCenter", bold=False, font=FONT, wrap=True, cls="TextLabel",
+          id=None):
+    c = {"class": cls}
+    if id:
+        c["id"] = id
+    c.update({"text": text, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False})
+    if bold:
+        c["bold"] = True
+    if font != "Loma":
+        c["font"] = font
+    if not wrap:
+        c["wrap"] = False
+    return c
+
+
+def call(target, operation, argument=None):
+    b = {"target": target, "operation": operation}
+    if argument is not None:
+        b["argument"] = argument
+    return b
+
+
+def button(on_click=(), **events):
+    b = {"class": "Button", "pressedScale": 0.92}
+    if on_click:
+        b["onClick"] = list(on_click)
+    for key, value in events.items():
+        b[key] = list(value)
+    return b
+
+
+def sound(clip=None, loop=False, volume=None, id=None):
+    c = {"class": "SoundPlayer"}
+    if id:
+        c["id"] = id
+    if clip:
+        c["clip"] = clip
+    if loop:
+        c["loop"] = True
+    if volume is not None:
+        c["volume"] = volume
+    return c
+
+
+def animation(clip=None, clips=None, auto=True):
+    c = {"class": "Animation"}
+    if clip:
+        c["clip"] = clip
+    if clips:
+        c["clips"] = clips
+    if not auto:
+        c["playAutomatically"] = False
+    return c
+
+
+def animator(controller):
+    return {"class": "Animator", "controller": controller}
+
+
+# --- event chains ----------------------------------------------------------------------
+
+def activator(start="None"):
+    return {"class": "EventActivator", "startCondition": start}
+
+
+def step(kind, note=None, **slots):
+    s = {"class": "EventSetting", "type": kind}
+    s.update(slots)
+    if note:
+        s["note"] = note
+    return s
+
+
+def chain(scene, id, steps, start="None", parent=None):
+    return scene.obj(id, parent, [activator(start)] + list(steps))
+
+
+def fade(image_id, frm, to, seconds):
+    return step("FadeImage", imageVar=image_id, colorVar=frm, colorVar2=to, floatVar3=seconds)
+
+
+def wait(seconds):
+    return step("Wait", floatVar=seconds)
+
+
+def enable(target):
+    return step("EnableObject", target=target)
+
+
+def disable(target):
+    return step("DisableObject", target=target)
+
+
+def one_shot(target, clip):
+    return step("PlayOneShotAudio", target=target, audiClip=clip)
+
+
+def music(target, clip):
+    return step("PlayBGM", target=target, audiClip=clip, boolVar2=True)
+
+
+def change_scene(name):
+    return step("ChangeScene", stringVar=name)
+
+
+def send(target, operation):
+    return step("SendMessage", target=target, msgString=operation)
+
+
+def set_variable(var, value):
+    return step("ControlVariable", intVar=var, math="Equal", intVar2=value)
+
+
+# --- clips -----------------------------------------------------------------------------
+
+def clip(length, curves, wrap="Once", events=None):
+    c = {"wrapMode": wrap, "length": length, "curves": curves}
+    if events:
+        c["events"] = events
+    return c
+
+
+def curve(prop, keys, path=None, step=False):
+    c = {"property": prop, "keys": keys}
+    if path:
+        c["path"] = path
+    if step:
+        c["interpolation"] = "Step"
+    return c
