@@ -60,6 +60,12 @@ public:
         flag = true;
         Note("raise");
     }
+    static Routine ReplaceScene(Runtime& world) {
+        world.LoadSceneNow("EventDemo"); // frees the behaviour this routine belongs to
+        Note("replaced");
+        co_await NextFrame();
+        Note("never");
+    }
     Routine StopOther(RoutineId& other) {
         co_await NextFrame();
         World().Routines().Stop(other);
@@ -141,6 +147,13 @@ TEST_F(Scheduler, ARoutineMayStopOneDueLaterInTheSamePassOrItself) {
     world.Step(3);
     EXPECT_EQ(notes, (std::vector<std::string>{"stopper", "after stopping itself", "self gone"}));
     EXPECT_EQ(world.runtime.Routines().Count(), 0u);
+}
+
+TEST_F(Scheduler, ARoutineMayReplaceTheSceneItRunsIn) {
+    runner->StartRoutine(Runner::ReplaceScene(world.runtime));
+    world.Step(2);
+    EXPECT_EQ(notes, std::vector<std::string>{"replaced"});
+    EXPECT_EQ(world.runtime.SceneName(), "EventDemo");
 }
 
 TEST_F(Scheduler, ManyStoppedSleepersLeaveTheRestOnTime) {

@@ -110,8 +110,10 @@ void RoutineScheduler::Cancel(uint32_t slot) {
     if (!handle) return;
     Routine::promise_type& promise = handle.promise();
     if (promise.running) {
-        // It is on the stack right now; it is destroyed once it suspends.
+        // It is on the stack right now; it is destroyed once it suspends. It leaves its
+        // owner at once, for the owner may be freed before then (a scene replaced by it).
         promise.cancelled = true;
+        Unlink(slot);
         return;
     }
     // Its entry stays behind as a stale one; count those in lists not swept every frame.
@@ -134,15 +136,21 @@ void RoutineScheduler::Cancel(uint32_t slot) {
     TidyPhysics();
 }
 
-void RoutineScheduler::Finish(uint32_t slot) {
+void RoutineScheduler::Unlink(uint32_t slot) {
     State& state = states[slot];
-    Routine::Handle handle = std::exchange(state.handle, {});
+    if (!state.owner) return;
     if (state.prevOwned != kNoSlot) states[state.prevOwned].nextOwned = state.nextOwned;
     else state.owner->firstRoutine = state.nextOwned;
     if (state.nextOwned != kNoSlot) states[state.nextOwned].prevOwned = state.prevOwned;
     state.prevOwned = kNoSlot;
     state.nextOwned = kNoSlot;
     state.owner = nullptr;
+}
+
+void RoutineScheduler::Finish(uint32_t slot) {
+    State& state = states[slot];
+    Routine::Handle handle = std::exchange(state.handle, {});
+    Unlink(slot);
     generations[slot] = generations[slot] == UINT32_MAX ? 1 : generations[slot] + 1;
     freeSlots.push_back(slot);
     --live;
@@ -155,17 +163,8 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopOwnedBy(Behaviour& owner) {
-    uint32_t slot = owner.firstRoutine;
-    while (slot != kNoSlot) {
-        Routine::promise_type& promise = states[slot].handle.promise();
-        if (promise.running) {
-            promise.cancelled = true;
-            slot = states[slot].nextOwned;
-            continue;
-        }
-        Cancel(slot);
-        slot = owner.firstRoutine; // destructors in the ended frame may have changed the list
-    }
+    // Each stop takes the routine off the owner's list, running or not.
+    while (owner.firstRoutine != kNoSlot) Cancel(owner.firstRoutine);
 }
 
 void RoutineScheduler::StopAll() {

@@ -89,6 +89,7 @@ private:
     void PushTimed(TimedHeap& heap, double at, const Entry& entry);
     void Cancel(uint32_t slot);
     void Finish(uint32_t slot);
+    void Unlink(uint32_t slot);
     void TakeDue(TimedHeap& heap, double now);
     void TakeFromList(WaitList& list, uint64_t now);
     void ResumeDue();

@@ -18,6 +18,11 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 // time, so the number of steps in a frame stays bounded and the frame always ends.
 constexpr double kMaxPhysicsAdvance = 1.0 / 3.0;
 
+// Every component is made from its class table, which says whether it is a behaviour.
+Behaviour* AsBehaviour(Component& component) {
+    return component.Class().isBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
+}
+
 std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -227,7 +232,7 @@ void Runtime::Awaken(SceneObject& object) {
 }
 
 bool Runtime::AwakenComponent(SceneObject& object, Component& component) {
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    auto* b = AsBehaviour(component);
     if (!b) return true;
     b->objectActive = true;
     if (b->awoken) return true;
@@ -258,7 +263,7 @@ void Runtime::OnActiveChanged(SceneObject& object, bool nowActive) {
     }
     SetInScene(object, false);
     for (auto& c : object.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = AsBehaviour(*c)) {
             b->objectActive = false;
             routines.StopOwnedBy(*b);
         }
@@ -355,7 +360,7 @@ void Runtime::MarkDestroyed(SceneObject& object) {
     RefreshTagIndex(object);
     for (auto& c : object.components) {
         if (c->anchor) c->anchor->alive = false;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = AsBehaviour(*c)) {
             b->objectActive = false;
             routines.StopOwnedBy(*b);
         }
