@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,7 @@ constexpr const char* kMouthScene = R"({ "objects": [
 ] })";
 
 std::filesystem::path SoundContent() {
-    auto root = std::filesystem::temp_directory_path() / "tq-game1-content";
+    auto root = std::filesystem::temp_directory_path() / ("tq-game1-content-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "sounds");
     for (const char* name : {"right", "wrong", "win"})
         std::ofstream(root / "sounds" / (std::string(name) + ".wav")) << "x";

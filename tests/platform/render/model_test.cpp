@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -9,7 +10,7 @@ namespace {
 
 // A one-triangle glTF file with its buffer beside it; `bufferUri` names the buffer.
 std::filesystem::path WriteTriangle(const std::string& name, const std::string& bufferUri) {
-    auto root = std::filesystem::temp_directory_path() / "tq-model-content";
+    auto root = std::filesystem::temp_directory_path() / ("tq-model-content-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "models");
     const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}; // counter-clockwise seen from +Z, glTF's front
     const uint16_t indices[4] = {0, 1, 2, 0};
@@ -58,7 +59,8 @@ TEST(Model, RefusesBuffersOutsideItsFolderAndBrokenFiles) {
     std::string error = outside.Load(WriteTriangle("escape", "../../secret.bin"));
     EXPECT_NE(error.find("model 'models/escape.gltf'"), std::string::npos) << error;
 
-    auto broken = std::filesystem::temp_directory_path() / "tq-model-content" / "models" / "broken.gltf";
+    auto broken = std::filesystem::temp_directory_path() / ("tq-model-content-" + std::to_string(getpid())) / "models" /
+                  "broken.gltf";
     std::ofstream(broken) << "{ not json";
     Model bad;
     bad.path = "models/broken.gltf";
