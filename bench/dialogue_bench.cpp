@@ -10,7 +10,7 @@
 #include "events/animate_text.h"
 #include "events/event_activator.h"
 #include "events/event_setting.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"

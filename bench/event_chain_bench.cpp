@@ -10,7 +10,7 @@
 
 #include "events/event_activator.h"
 #include "events/event_setting.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/input/scripted_input.h"
 
 namespace tq {

@@ -10,7 +10,7 @@
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/ui_system.h"
 #include "results/score_service.h"
 

@@ -9,7 +9,7 @@
 #include "platform/backends/sdl/sdl_image_file.h"
 #include "platform/backends/sdl/sdl_input.h"
 #include "platform/backends/sdl/sdl_window.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/scene_view.h"
 

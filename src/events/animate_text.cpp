@@ -3,7 +3,7 @@
 #include "platform/core/class_builder.h"
 
 #include "events/event_setting.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/text/grapheme.h"
 
 namespace tq {

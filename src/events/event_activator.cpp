@@ -5,7 +5,7 @@
 #include <array>
 
 #include "events/event_setting.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/collision.h"
 
 namespace tq {

@@ -5,7 +5,7 @@
 #include "events/event_activator.h"
 #include "events/event_setting.h"
 #include "events/get_or_add.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

@@ -6,7 +6,7 @@
 #include "events/get_or_add.h"
 #include "events/move_image.h"
 #include "events/shake_screen.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 

@@ -9,7 +9,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/sound_player.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

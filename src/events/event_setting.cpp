@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "events/event_activator.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

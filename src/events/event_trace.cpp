@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "events/event_setting.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

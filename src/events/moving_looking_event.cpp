@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "events/event_setting.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/character_controller.h"
 
 namespace tq {

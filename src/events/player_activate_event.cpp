@@ -3,7 +3,7 @@
 #include "platform/core/class_builder.h"
 
 #include "events/event_activator.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/physics_world.h"
 
 namespace tq {

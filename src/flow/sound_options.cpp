@@ -1,7 +1,7 @@
 #include "flow/sound_options.h"
 
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

@@ -11,7 +11,7 @@
 #include "minigames/game8_event.h"
 #include "minigames/mini_game_rules.h"
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/text_label.h"
 
 namespace tq {

@@ -4,7 +4,7 @@
 #include "flow/title_event.h"
 #include "minigames/mini_game_rules.h"
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/text_label.h"
 
 namespace tq {

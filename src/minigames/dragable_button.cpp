@@ -2,7 +2,7 @@
 
 #include "minigames/game1_event.h"
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

@@ -1,7 +1,7 @@
 #include "minigames/game_event1_start.h"
 
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

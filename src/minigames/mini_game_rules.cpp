@@ -5,7 +5,7 @@
 #include "events/event_activator.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/sound_player.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/text_label.h"
 
 namespace tq {

@@ -6,7 +6,7 @@
 
 #include "flow/title_event.h"
 #include "minigames/score_table.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "results/data_score_show.h"
 #include "results/profile_labels.h"
 #include "results/score_records.h"

@@ -14,7 +14,7 @@
 #include "minigames/game7_event.h"
 #include "minigames/game8_event.h"
 #include "minigames/score_table.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "results/score_count_up.h"
 
 namespace tq {

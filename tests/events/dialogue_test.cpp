@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "events/animate_text.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/text/grapheme.h"
 #include "support/chain_builder.h"
 

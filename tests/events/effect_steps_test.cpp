@@ -3,7 +3,7 @@
 #include "events/fade_image.h"
 #include "events/move_image.h"
 #include "events/shake_screen.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"

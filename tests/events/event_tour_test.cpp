@@ -5,7 +5,7 @@
 #include "events/event_activator.h"
 #include "events/event_setting.h"
 #include "events/player_activate_event.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text_label.h"
 #include "support/test_world.h"

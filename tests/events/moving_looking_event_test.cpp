@@ -2,7 +2,7 @@
 
 #include "events/moving_looking_event.h"
 #include "message_recorder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "support/chain_builder.h"

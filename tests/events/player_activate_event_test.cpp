@@ -2,7 +2,7 @@
 
 #include "events/animate_text.h"
 #include "events/player_activate_event.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_system.h"
 #include "support/chain_builder.h"

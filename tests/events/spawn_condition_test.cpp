@@ -2,7 +2,7 @@
 
 #include "events/spawn_condition.h"
 #include "message_recorder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "support/chain_builder.h"
 
 namespace tq {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/render/scene_view.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/ui_system.h"

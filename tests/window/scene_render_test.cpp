@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/core/transform.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"

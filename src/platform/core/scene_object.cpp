@@ -1,6 +1,6 @@
 #include "platform/core/scene_object.h"
 
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/behaviour.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/character_controller.h"

@@ -1,7 +1,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/physics_world.h"
 
 namespace tq {

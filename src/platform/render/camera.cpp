@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/core/transform.h"
 
 namespace tq {

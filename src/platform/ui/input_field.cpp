@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text_steps.h"
 #include "platform/ui/ui_system.h"

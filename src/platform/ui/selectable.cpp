@@ -1,7 +1,7 @@
 #include "platform/ui/selectable.h"
 
 #include "platform/core/class_builder.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/ui_system.h"
 
 namespace tq {

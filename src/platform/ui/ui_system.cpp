@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/rect_layout.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 #include "platform/render/draw_list.h"
 #include "platform/ui/ui_system.h"
 #include "support/test_world.h"

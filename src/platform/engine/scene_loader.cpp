@@ -1,4 +1,4 @@
-#include "platform/core/scene_loader.h"
+#include "platform/engine/scene_loader.h"
 
 #include <map>
 #include <set>
@@ -7,7 +7,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/object_template.h"
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

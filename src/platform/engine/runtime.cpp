@@ -1,11 +1,11 @@
-#include "platform/core/runtime.h"
+#include "platform/engine/runtime.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/scene_loader.h"
+#include "platform/engine/scene_loader.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
 

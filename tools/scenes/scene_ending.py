@@ -1,0 +1,109 @@
+"""The ending: summary, board and the way back to the title."""
+
+import math
+import os
+
+from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
+                       change_scene, clip, curve, disable, enable, fade, image, label, music, one_shot, rect,
+                       send, set_variable, sound, step, stretch, wait, write_json)
+from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, round_button, say
+
+
+def write():
+    s = Scene("""The end of a run: the profile and the total score counting up, the board button that
+sends the result to the score service and shows the top ten (the child's row lit), the
+error panel when that fails, and the way back to the title for a new run.""")
+    s.obj("music", comps=[sound(volume=0.6)], name="Music")
+    canvas(s)
+    s.obj("background", "canvas", [stretch(), image("art/bg_ending.png")])
+    s.obj("heading", "canvas", [rect((0, 296), (700, 96)), image("art/btn_wide_orange.png")])
+    s.obj("heading.text", "heading", [rect((0, 4), (660, 80)),
+                                      label("เก่งมาก! มาดูคะแนนกัน", 44, WHITE, bold=True, font=TITLE_FONT,
+                                            wrap=False)], name="Heading")
+
+    s.obj("summaryCard", "canvas", [rect((-205, -40), (690, 546)), image("art/panel_result.png")])
+    s.obj("summary.title", "summaryCard", [rect((0, 225), (420, 66)),
+                                           label("สรุปผลการเล่น", 38, WHITE, bold=True, wrap=False)])
+    s.obj("summary.totalCaption", "summaryCard", [rect((-150, 86), (240, 60)),
+                                                  label("คะแนนรวม", 34, INK, bold=True, wrap=False)])
+    s.obj("summary.totalIcon", "summaryCard", [rect((-270, 86), (62, 62)), image("art/emoji_star.png")])
+    s.obj("totalScore", "summaryCard", [rect((130, 84), (300, 110)),
+                                        label("0", 80, INK, bold=True, wrap=False, cls="StyledTextLabel")],
+          name="TotalScore")
+    rows = [("playerName", "ชื่อ", "PlayerName"), ("playerAge", "อายุ", "PlayerAge"),
+            ("playerGender", "เพศ", "PlayerGender"), ("partnerName", "เล่นกับ", "PartnerName"),
+            ("partnerType", "เป็น", "PartnerType")]
+    for i, (rid, caption, name) in enumerate(rows):
+        y = -38 - 44 * i
+        s.obj(rid + ".caption", "summaryCard", [rect((-185, y), (170, 48)),
+                                                label(caption, 30, [0.55, 0.33, 0.2], align="MiddleRight",
+                                                      bold=True, wrap=False)])
+        s.obj(rid, "summaryCard", [rect((75, y), (330, 48)),
+                                   label("", 32, INK, align="MiddleLeft", wrap=False, cls="StyledTextLabel")],
+              name=name)
+    s.obj("summary", comps=[{"class": "EndingScript", "PlayerName": "playerName", "PlayerAge": "playerAge",
+                             "PlayerGender": "playerGender", "PartnerName": "partnerName",
+                             "PartnerType": "partnerType", "TotalScore": "totalScore"}], name="Summary")
+
+    s.obj("cheer", "canvas", [rect((400, 70), (230, 256)), image("art/mascot_cheer.png", aspect=True),
+                              animation("anim/breathe.json")])
+    s.obj("boardButton", "canvas", [rect((400, -168), (150, 150)), image("art/btn_board.png", raycast=True),
+                                    button([call("boardButton", "EnableGameObj")]),
+                                    {"class": "ButtonEnableObject", "GameobjTarget": "board", "TableGo": "table",
+                                     "PrefabDataScore": "BoardRow", "NetworkError": "networkError"},
+                                    animation("anim/breathe.json")], name="BoardButton")
+    s.obj("boardButton.caption", "boardButton", [rect((0, -102), (300, 48)),
+                                                 label("ดูอันดับคะแนน", 32, INK, bold=True, wrap=False)])
+    hand(s, "boardHand", "boardButton", (-128, -6), 100, angle=-90)
+    round_button(s, "againButton", "canvas", (-560, 290), 88, "art/btn_home.png", [call("again", "ActivateEvent")],
+                 caption="เล่นใหม่")
+    round_button(s, "exitButton", "canvas", (578, 300), 88, "art/btn_exit.png", [call("exitButton", "QuitGame")],
+                 extra=[{"class": "exitapp"}, {"class": "CheckisButtonExit"}])
+
+    # The board over everything, its table filled by the button.
+    s.obj("board", "canvas", [stretch(), image(color=[0.1, 0.06, 0.12, 0.55], raycast=True)], active=False,
+          name="Board")
+    s.obj("board.panel", "board", [rect((0, -6), (1230, 700)), image("art/panel_board.png", raycast=True)])
+    s.obj("board.title", "board.panel", [rect((0, 279), (800, 70)),
+                                         label("สิบอันดับคะแนนสูงสุด", 40, WHITE, bold=True, wrap=False)])
+    s.obj("table", "board.panel", [rect((0, -38), (1120, 520)), {"class": "VerticalLayoutGroup", "paddingTop": 6, "spacing": 2}],
+          name="Table")
+    round_button(s, "closeBoard", "board.panel", (566, 300), 88, "art/btn_close.png",
+                 [call("closeBoardEv", "ActivateEvent")])
+
+    # The error panel, over the board.
+    s.obj("networkError", "board", [rect((0, -20), (720, 500)), image("art/panel_result.png", raycast=True)],
+          active=False, name="NetworkError")
+    s.obj("networkError.title", "networkError", [rect((0, 197), (420, 66)),
+                                                 label("อุ๊ย!", 42, WHITE, bold=True, wrap=False)])
+    s.obj("networkError.icon", "networkError", [rect((-200, 65), (116, 116)), image("art/emoji_worried.png")])
+    s.obj("networkError.text", "networkError", [rect((55, 65), (380, 120)),
+                                                label("ส่งคะแนนไม่สำเร็จ ลองกดใหม่อีกครั้งนะ", 32, INK,
+                                                      align="MiddleLeft")])
+    round_button(s, "retryBoard", "networkError", (0, -112), 112, "art/btn_retry.png",
+                 [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
+
+    fader(s)
+    chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(3.4),
+                       music("music", "sounds/music_title.wav")], start="AutoStart")
+    chain(s, "closeBoardEv", [disable("networkError"), disable("board")])
+    chain(s, "retryEv", [disable("networkError")])
+    chain(s, "again", [fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7), change_scene("Title")])
+    s.write(out("scenes", "Ending.json"))
+
+    row = Scene("""One row of the top-ten board: place, name, companion, companion kind and score, with
+the highlight behind the child's own row.""")
+    row.obj("row", comps=[rect((0, 0), (1080, 44), anchor=((0.5, 1), (0.5, 1)), pivot=(0.5, 1)),
+                          image("art/board_row.png"),
+                          {"class": "DataScoreShow", "Ranking": "rank", "Name": "name", "BudName": "budName",
+                           "BudType": "budType", "Score": "score", "Highlight": "highlight"}], name="BoardRow")
+    row.obj("highlight", "row", [stretch(), image("art/board_row_highlight.png")], active=False,
+            name="Highlight")
+    cells = [("rank", -469, 100, "MiddleCenter", True), ("name", -195, 390, "MiddleLeft", True),
+             ("budName", 135, 230, "MiddleLeft", False), ("budType", 330, 140, "MiddleLeft", False),
+             ("score", 415, 110, "MiddleRight", True)]
+    for cid, x, width, align, bold in cells:
+        row.obj(cid, "row", [rect((x, 0), (width, 40)),
+                             label("", 28, INK, align=align, bold=bold, wrap=False, cls="StyledTextLabel")],
+                name=cid[0].upper() + cid[1:])
+    row.write(out("templates", "BoardRow.json"))

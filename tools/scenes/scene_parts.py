@@ -1,0 +1,168 @@
+"""Pieces every scene of the game shares: folders, colours, the clips used everywhere, the
+canvas and fader, the pointing hand, buttons, the guide's dialogue box and its lines.
+Scene modules (scene_*.py beside this file) import what they need from here."""
+
+import math
+import os
+
+from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
+                       change_scene, clip, curve, disable, enable, fade, image, label, music, one_shot, rect,
+                       send, set_variable, sound, step, stretch, wait, write_json)
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+BLACK = [0, 0, 0, 1]
+CLEAR_BLACK = [0, 0, 0, 0]
+PLAYED = 1  # global variable: how many stages of the run are finished (written by each stage's result chain)
+
+
+def out(*parts):
+    return os.path.join(CONTENT, *parts)
+
+
+# --- clips shared by the scenes ---------------------------------------------------------
+
+def write_clips():
+    write_json(out("anim", "pop_in.json"), clip(0.3, [curve("scale", [[0, [0.2, 0.2, 1]], [0.18, [1.12, 1.12, 1]],
+                                                                      [0.3, [1, 1, 1]]])]))
+    write_json(out("anim", "hand_tap.json"), clip(1.0, [
+        curve("scale", [[0, [1, 1, 1]], [0.25, [0.82, 0.82, 1]], [0.5, [1, 1, 1]], [1.0, [1, 1, 1]]]),
+        curve("rotation", [[0, [0, 0, 0]], [0.25, [0, 0, 8]], [0.5, [0, 0, 0]]])], wrap="Loop"))
+    write_json(out("anim", "breathe.json"), clip(2.4, [
+        curve("scale", [[0, [1, 1, 1]], [1.2, [1.03, 1.03, 1]], [2.4, [1, 1, 1]]])], wrap="Loop"))
+    write_json(out("anim", "bob.json"), clip(1.2, [
+        curve("anchoredPosition", [[0, [0, 0]], [0.6, [0, 12]], [1.2, [0, 0]]], path="art")],
+        wrap="Loop"))
+    write_json(out("anim", "pulse.json"), clip(1.0, [
+        curve("color", [[0, [1, 1, 1, 1]], [0.5, [1, 1, 1, 0.35]], [1.0, [1, 1, 1, 1]]])], wrap="Loop"))
+    write_json(out("anim", "spin.json"), clip(6.0, [
+        curve("rotation", [[0, [0, 0, 0]], [3, [0, 0, -180]], [6, [0, 0, -360]]])], wrap="Loop"))
+
+    # The figure on the map: stands, or walks with a bounce.
+    write_json(out("anim", "map_stand.json"), clip(0.2, [
+        curve("anchoredPosition", [[0, [0, 0]]], path="art"), curve("rotation", [[0, [0, 0, 0]]], path="art")]))
+    write_json(out("anim", "map_walk.json"), clip(0.5, [
+        curve("anchoredPosition", [[0, [0, 0]], [0.125, [0, 12]], [0.25, [0, 0]], [0.375, [0, 12]],
+                                   [0.5, [0, 0]]], path="art"),
+        curve("rotation", [[0, [0, 0, -5]], [0.25, [0, 0, 5]], [0.5, [0, 0, -5]]], path="art")], wrap="Loop"))
+    write_json(out("anim", "map_figure.json"), {
+        "parameters": [{"name": "walk", "type": "Trigger"}, {"name": "idle", "type": "Trigger"}],
+        "defaultState": "Idle",
+        "states": [{"name": "Idle", "clip": "anim/map_stand.json"}, {"name": "Walk", "clip": "anim/map_walk.json"}],
+        "transitions": [
+            {"from": "Any", "to": "Walk", "canTransitionToSelf": False,
+             "conditions": [{"parameter": "walk", "mode": "If"}]},
+            {"from": "Any", "to": "Idle", "canTransitionToSelf": False,
+             "conditions": [{"parameter": "idle", "mode": "If"}]}]})
+
+    # The child's figure in the feeding game: calm, a happy hop, a sad shake.
+    for kid in ("boy", "girl"):
+        write_json(out("anim", kid + "_calm.json"), clip(2.4, [
+            curve("sprite", [[0, "art/%s.png" % kid]]),
+            curve("scale", [[0, [1, 1, 1]], [1.2, [1.02, 1.02, 1]], [2.4, [1, 1, 1]]])], wrap="Loop"))
+        write_json(out("anim", kid + "_good.json"), clip(1.0, [
+            curve("sprite", [[0, "art/%s_happy.png" % kid]]),
+            curve("scale", [[0, [1, 1, 1]], [0.15, [1.08, 1.08, 1]], [0.3, [1, 1, 1]], [0.45, [1.05, 1.05, 1]],
+                            [0.6, [1, 1, 1]]])]))
+        write_json(out("anim", kid + "_bad.json"), clip(1.0, [
+            curve("sprite", [[0, "art/%s_sad.png" % kid]]),
+            curve("rotation", [[0, [0, 0, 0]], [0.1, [0, 0, -6]], [0.3, [0, 0, 6]], [0.5, [0, 0, -4]],
+                               [0.7, [0, 0, 0]]])]))
+        write_json(out("anim", kid + "_feeding.json"), {
+            "parameters": [{"name": "good", "type": "Trigger"}, {"name": "bad", "type": "Trigger"}],
+            "defaultState": "Calm",
+            "states": [{"name": "Calm", "clip": "anim/%s_calm.json" % kid},
+                       {"name": "Good", "clip": "anim/%s_good.json" % kid},
+                       {"name": "Bad", "clip": "anim/%s_bad.json" % kid}],
+            "transitions": [
+                {"from": "Any", "to": "Good", "conditions": [{"parameter": "good", "mode": "If"}]},
+                {"from": "Any", "to": "Bad", "conditions": [{"parameter": "bad", "mode": "If"}]},
+                {"from": "Good", "to": "Calm", "exitTime": 1},
+                {"from": "Bad", "to": "Calm", "exitTime": 1}]})
+
+    # The guide on the title: now and then a little hop (the blink) or a cheer (the talk).
+    write_json(out("anim", "mascot_life.json"), clip(1.4, [], wrap="Loop", events=[
+        {"time": 0.7, "function": "EyeRandomTrigger"}, {"time": 1.4, "function": "MouthRandomTrigger"}]))
+    write_json(out("anim", "mascot_still.json"), clip(0.2, [curve("scale", [[0, [1, 1, 1]]])]))
+    write_json(out("anim", "mascot_hop.json"), clip(0.36, [
+        curve("scale", [[0, [1, 1, 1]], [0.09, [1.05, 0.93, 1]], [0.2, [0.97, 1.05, 1]], [0.36, [1, 1, 1]]])]))
+    write_json(out("anim", "mascot_eyes.json"), {
+        "defaultState": "Still",
+        "states": [{"name": "Still", "clip": "anim/mascot_still.json"},
+                   {"name": "EyeBlink", "clip": "anim/mascot_hop.json"}],
+        "transitions": [{"from": "EyeBlink", "to": "Still", "exitTime": 1}]})
+    write_json(out("anim", "mascot_smile.json"), clip(0.2, [curve("sprite", [[0, "art/mascot.png"]])]))
+    write_json(out("anim", "mascot_talk.json"), clip(0.9, [curve("sprite", [
+        [0, "art/mascot_cheer.png"], [0.3, "art/mascot.png"], [0.45, "art/mascot_cheer.png"],
+        [0.75, "art/mascot.png"]])]))
+    write_json(out("anim", "mascot_mouth.json"), {
+        "defaultState": "Mouth_Stop",
+        "states": [{"name": "Mouth_Stop", "clip": "anim/mascot_smile.json"},
+                   {"name": "Mouth_Talk", "clip": "anim/mascot_talk.json"}],
+        "transitions": [{"from": "Mouth_Talk", "to": "Mouth_Stop", "exitTime": 1}]})
+
+
+# --- pieces shared by the scenes --------------------------------------------------------
+
+def canvas(s):
+    return s.obj("canvas", comps=[{"class": "Canvas"}])
+
+
+def fader(s, color=BLACK):
+    """A sheet over everything for fading in and out; it never takes the pointer."""
+    return s.obj("fader", "canvas", [stretch(), image(color=color)])
+
+
+def hand(s, id, parent, pos, size=110, angle=0, active=True):
+    """The pointing hand that shows where to press: its fingertip is at the top middle."""
+    s.obj(id, parent, [rect(pos, (size, size))], active=active)
+    if angle:
+        s.objects[-1]["rotation"] = [0, 0, angle]
+    # The tap is animated on the picture, so the holder's turn stays.
+    s.obj(id + ".art", id, [stretch(), image("art/hand_pointer.png"), animation("anim/hand_tap.json")])
+    return id
+
+
+def pill_button(s, id, parent, pos, size, sprite, text, on_click, text_size=36, icon=None):
+    """A wide button with a Thai word on it (and a picture in front of the word)."""
+    s.obj(id, parent, [rect(pos, size), image(sprite, raycast=True), button(on_click)])
+    if icon:
+        isz = size[1] * 0.62
+        s.obj(id + ".icon", id, [rect((-size[0] / 2 + isz * 0.75, 4), (isz, isz)), image(icon, aspect=True)])
+        s.obj(id + ".text", id, [rect((isz * 0.45, 4), (size[0] - isz * 1.6, size[1] - 20)),
+                                 label(text, text_size, WHITE, bold=True, wrap=False)])
+    else:
+        s.obj(id + ".text", id, [rect((0, 4), (size[0] - 40, size[1] - 20)),
+                                 label(text, text_size, WHITE, bold=True, wrap=False)])
+    return id
+
+
+def round_button(s, id, parent, pos, size, sprite, on_click, caption=None, caption_color=INK, extra=()):
+    s.obj(id, parent, [rect(pos, (size, size)), image(sprite, raycast=True), button(on_click)] + list(extra))
+    if caption:
+        s.obj(id + ".caption", id, [rect((0, -size / 2 - 24), (size + 120, 44)),
+                                    label(caption, 28, caption_color, bold=True, wrap=False)])
+    return id
+
+
+
+def dialogue_box(s):
+    """The guide's dialogue box: picture, name tag, text and a blinking 'tap to go on'."""
+    for key, picture in (("glad", "art/mascot_cheer.png"), ("sad", "art/mascot_worried.png")):
+        s.obj("dlg.guide." + key, "canvas", [rect((-505, -200), (230, 256)),
+                                             image(picture, aspect=True, id="dlg.guideImage." + key)], active=False)
+    s.obj("dlg.box", "canvas", [rect((115, -238), (1010, 232)), image("art/panel_dialogue.png", raycast=True,
+                                                                      id="dlg.boxImage")], active=False)
+    s.obj("dlg.next", "dlg.box", [rect((455, -78), (70, 70)), image("art/btn_next.png"),
+                                  animation("anim/pulse.json")])
+    s.obj("dlg.name", "canvas", [rect((-290, -112), (230, 56)), image("art/panel_name.png"),
+                                 label("ฟันดี", 30, INK, bold=True, wrap=False, id="dlg.nameLabel")],
+          active=False)
+    s.obj("dlg.text", "canvas", [rect((105, -246), (900, 170)),
+                                 label("", 34, INK, align="UpperLeft", id="dlg.textLabel")], active=False)
+
+
+def say(text, mood):
+    return step("Dialogue", message=text, showText="dlg.textLabel", nameText="dlg.nameLabel",
+                stringVar="ฟันดี", imageVar="dlg.guideImage." + mood, textBoxVar="dlg.boxImage")
