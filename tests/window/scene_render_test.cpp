@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/runtime.h"
 #include "platform/core/transform.h"
+#include "platform/engine/runtime.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "window_harness.h"

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "platform/core/field_codec.h"
-#include "platform/engine/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/runtime.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/ui_image.h"
 

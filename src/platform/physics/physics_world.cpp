@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/behaviour.h"
-#include "platform/engine/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/runtime.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision.h"

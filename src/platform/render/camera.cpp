@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/engine/runtime.h"
 #include "platform/core/transform.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 

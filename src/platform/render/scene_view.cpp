@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/runtime.h"
 #include "platform/core/transform.h"
+#include "platform/engine/runtime.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 
