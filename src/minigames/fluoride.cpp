@@ -19,8 +19,7 @@ void Fluoride::Start() {
 }
 
 void Fluoride::Update() {
-    if (done || !mainEv || mainEv->Ended() || !mainEv->phase2 || Game8Event::press != Game8Event::kFluorideTool)
-        return;
+    if (done || !mainEv || mainEv->Ended() || !mainEv->phase2 || Game8Event::press != Game8Event::kFluorideTool) return;
     const InputState& input = World().input;
     auto* rect = Object().GetComponent<RectLayout>();
     if (rect && rect->ContainsScreenPoint(input.PointerPosition())) {

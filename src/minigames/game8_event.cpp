@@ -102,8 +102,7 @@ void Game8Event::Update() {
 void Game8Event::FillBar() {
     if (!hpBar) return;
     // With no stains there is nothing left to clean: the bar counts as full.
-    const float target =
-        maxEnemy > 0 ? std::min(1.0f, static_cast<float>(curHp) / static_cast<float>(maxEnemy)) : 1.0f;
+    const float target = maxEnemy > 0 ? std::min(1.0f, static_cast<float>(curHp) / static_cast<float>(maxEnemy)) : 1.0f;
     float fill = hpBar->fillAmount;
     if (fill >= target) return;
     fill = std::min(fill + Time().unscaledDeltaTime, target);

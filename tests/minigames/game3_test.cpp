@@ -38,7 +38,8 @@ std::string QuizScene(const QuizSetup& setup) {
             { "class": "UiImage" },
             { "class": "Button", "onClick": [ { "target": "quiz", "operation": "SelectChoice", "argument": )" +
              std::to_string(b) + R"( } ] } ] },
-          { "id": ")" + id + R"(.text", "parent": ")" + id + R"(", "components": [ { "class": "TextLabel" } ] })";
+          { "id": ")" +
+             id + R"(.text", "parent": ")" + id + R"(", "components": [ { "class": "TextLabel" } ] })";
     }
     std::string questions;
     for (int q = 0; q < setup.questions; ++q) {

@@ -62,7 +62,8 @@ std::string CleaningScene(const CleaningSetup& setup) {
               "ParticalHolder": "effects", "FoamEffect": "Foam", "LimeEffect": "Lime" } ] })";
     for (int t = 0; t < setup.teeth; ++t) {
         const std::string n = std::to_string(t);
-        s += R"(, { "id": "tooth)" + n + R"(", "parent": "canvas", "components": [ )" + Rect(-300 + 250.0f * static_cast<float>(t), -200, 120) +
+        s += R"(, { "id": "tooth)" + n + R"(", "parent": "canvas", "components": [ )" +
+             Rect(-300 + 250.0f * static_cast<float>(t), -200, 120) +
              R"(, { "class": "UiImage" }, { "class": "Fluoride", "mainEv": "game" } ] })";
         teeth += (t ? ", " : "") + std::string("\"tooth") + n + "\"";
     }
@@ -159,8 +160,8 @@ TEST(Game8, AStainWearsOnlyUnderItsOwnToolAndFallsAfterItsLastStroke) {
 }
 
 TEST(Game8, TheLastOfFourStainsStartsTheFluoridePhaseAndTheBarFillsUpAtMostABarASecondNeverShrinking) {
-    Cleaning c({.stains = {{"s0", 1, 1, -450, 100}, {"s1", 1, 1, -150, 100}, {"s2", 1, 1, 150, 100},
-                           {"s3", 1, 1, 450, 100}}});
+    Cleaning c(
+        {.stains = {{"s0", 1, 1, -450, 100}, {"s1", 1, 1, -150, 100}, {"s2", 1, 1, 150, 100}, {"s3", 1, 1, 450, 100}}});
     auto* bar = c.world.Find("bar")->GetComponent<UiImage>();
     EXPECT_EQ(bar->fillAmount, 0) << "the bar starts empty";
     EXPECT_EQ(c.game->maxEnemy, 4);
@@ -276,7 +277,9 @@ TEST(Game8, OnATouchScreenTheToolShowsOnlyUnderTheFingerWithAMouseItAlwaysFollow
         SCOPED_TRACE(mobile ? "touch" : "mouse");
         ResetProcessState();
         Cleaning c({.stains = {{"s0", 3, 1, 0, 100}}}, mobile);
-        auto colour = [&](int tool) { return c.world.Find("toolButton" + std::to_string(tool))->GetComponent<UiImage>()->color; };
+        auto colour = [&](int tool) {
+            return c.world.Find("toolButton" + std::to_string(tool))->GetComponent<UiImage>()->color;
+        };
         EXPECT_EQ(colour(1), (Color{1, 1, 1, 1}));
         EXPECT_EQ(colour(2), (Color{0, 0, 0, 1}));
         for (const char* icon : {"icon1", "icon2", "icon3"}) EXPECT_FALSE(c.Shown(icon));

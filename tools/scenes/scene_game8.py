@@ -70,7 +70,7 @@ shines. After the last tooth the guide speaks, the result panel shows the stage'
     s.obj("effects", "play", [stretch()])
 
     # The tools: the chosen one in colour, the others black.
-    s.obj("tools", "play", [rect((TOOL_X, -20), (172, 560)), image(color=[1, 0.98, 0.92, 0.85])])
+    s.obj("tools", "play", [rect((TOOL_X, -20), (172, 560)), image(color=[1, 0.98, 0.92, 0.95])])
     for (tool, name, caption, _), y in zip(TOOLS, TOOL_Y):
         tid = "tool.%s" % name
         s.obj(tid, "play", [rect((TOOL_X, y + 16), (124, 124)), image("art/btn_blank.png", raycast=True),
