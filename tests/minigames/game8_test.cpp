@@ -266,6 +266,8 @@ TEST(Game8, WithoutFluorideTeethTheFirstFallingStainEndsTheGameAndNothingWearsAf
         c.world.Step();
     }
     EXPECT_EQ(c.world.Find("s1")->GetComponent<ToothbrushGame8>()->hp, 2);
+    c.game->Clean(); // a late count, as a stain already falling would make
+    c.world.Step();
     EXPECT_EQ(c.Ends(), 1);
     EXPECT_EQ(c.LogCount("End Game"), 1);
     c.world.ReleasePointer();
