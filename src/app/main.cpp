@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--frame-time") {
             // Headless runs and screenshots step this fixed time per frame; a game whose outcome
             // changed with it would play differently on a slow tablet.
-            if (!ParseNumber(value(), options.frameTime) || !(options.frameTime >= 0.001f && options.frameTime <= 0.25f)) {
+            if (!ParseNumber(value(), options.frameTime) ||
+                !(options.frameTime >= 0.001f && options.frameTime <= 0.25f)) {
                 std::cerr << "toothquest: --frame-time takes seconds per frame, from 0.001 to 0.25\n";
                 return 2;
             }

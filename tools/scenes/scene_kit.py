@@ -120,8 +120,15 @@ def call(target, operation, argument=None):
     return b
 
 
-def button(on_click=(), **events):
+PRESS_SOUND = "sounds/click.wav"
+
+
+def button(on_click=(), press_sound=PRESS_SOUND, **events):
+    """A control that shrinks and clicks under the finger on the press itself; pass
+    press_sound=None where the game plays its own sound for the press."""
     b = {"class": "Button", "pressedScale": 0.92}
+    if press_sound:
+        b["pressSound"] = press_sound
     if on_click:
         b["onClick"] = list(on_click)
     for key, value in events.items():
