@@ -3,7 +3,7 @@
 from scene_kit import INK, WHITE, Scene, animation, button, call, chain, change_scene, clip, curve, disable, enable, \
     fade, image, label, music, one_shot, rect, send, set_variable, sound, stretch, wait, write_json
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, say
-from stage_pieces_stages38 import click_sound, feedback_templates, instruction, result_panel, shield
+from stage_pieces_stages38 import feedback_templates, instruction, result_panel, shield
 
 QUESTIONS = 9      # mouths with 1 to 9 decayed teeth; entry k is answered by k + 1
 MAX_STAGE = 5      # right answers that end the quiz; fewer than the questions, so none repeats
@@ -30,7 +30,6 @@ number of decayed teeth among four. %d right answers of 10 points end it, or the
 clock and its hourglass; 30 points pass. Then the guide speaks, the result panel counts the
 score and lights the stars, and the child goes back to the map (or plays again).""" % (MAX_STAGE, TIMER))
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
-    press = click_sound(s)
     canvas(s)
     s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png")])
 
@@ -70,7 +69,8 @@ score and lights the stars, and the child goes back to the map (or plays again).
         bid = "choice%d" % b
         s.obj(bid, "play", [rect((x, BUTTON_Y), (BUTTON_SIZE, BUTTON_SIZE)),
                             image("art/btn_blank_orange.png", raycast=True),
-                            button([call("quiz", "SelectChoice", b), call("hintOff", "ActivateEvent")])])
+                            button([call("quiz", "SelectChoice", b), call("hintOff", "ActivateEvent")],
+                                   press_sound=None)])
         s.obj(bid + ".text", bid, [rect((0, 6), (BUTTON_SIZE - 30, BUTTON_SIZE - 30)),
                                    label("", 76, INK, bold=True, wrap=False)])
 
@@ -84,7 +84,7 @@ score and lights the stars, and the child goes back to the map (or plays again).
 
     shield(s)
     dialogue_box(s)
-    result_panel(s, MAX_STAGE * 10, "ไปด่านต่อไป", press)
+    result_panel(s, MAX_STAGE * 10, "ไปด่านต่อไป")
     fader(s)
 
     chain(s, "intro", [music("music", "sounds/music_stage.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(0.6),

@@ -3,7 +3,7 @@
 from scene_kit import INK, WHITE, Scene, animation, animator, button, call, chain, change_scene, clip, curve, \
     disable, enable, fade, image, label, music, one_shot, rect, send, set_variable, sound, stretch, wait, write_json
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, say
-from stage_pieces_stages38 import click_sound, instruction, result_panel, shield
+from stage_pieces_stages38 import instruction, result_panel, shield, spoken
 
 PLACE = 8
 ROW_POS, ROW_W = (92, -10), 1060                  # teeth_row.png, 1620 x 520, shown this wide
@@ -14,6 +14,7 @@ STAINS = [(0.5, 2, 3), (2, 1, 3), (3.5, 2, 3), (5, 1, 3)]
 TOOLS = [(1, "toothbrush", "แปรงสีฟัน", "sounds/scrub.wav"), (2, "floss", "ไหมขัดฟัน", "sounds/squeak.wav"),
          (3, "fluoride", "ฟลูออไรด์", None)]
 TOOL_X, TOOL_Y = -550, [150, -20, -190]
+TASK2 = "แตะฟลูออไรด์ แล้วถูฟันให้ครบทุกซี่"
 
 
 def crown(k, dy=0):
@@ -28,7 +29,6 @@ bar fills as stains go. Then the child holds the fluoride over each dull tooth u
 shines. After the last tooth the guide speaks, the result panel shows the stage's fixed
 100 points, and the run goes on to the ending (or the child plays again).""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
-    press = click_sound(s)
     canvas(s)
     s.obj("background", "canvas", [stretch(), image("art/bg_bathroom.png")])
 
@@ -74,13 +74,13 @@ shines. After the last tooth the guide speaks, the result panel shows the stage'
     for (tool, name, caption, _), y in zip(TOOLS, TOOL_Y):
         tid = "tool.%s" % name
         s.obj(tid, "play", [rect((TOOL_X, y + 16), (124, 124)), image("art/btn_blank.png", raycast=True),
-                            button([press, call("game", "SetTool", tool), call("toolHintOff", "ActivateEvent")])])
+                            button([call("game", "SetTool", tool), call("toolHintOff", "ActivateEvent")])])
         s.obj(tid + ".icon", tid, [stretch(14), image("art/%s.png" % name)])
         s.obj(tid + ".caption", "play", [rect((TOOL_X, y - 62), (190, 36)),
                                          label(caption, 24, INK, bold=True, wrap=False)])
 
     instruction(s, "task1", "play", (90, -270), (820, 84), "แตะเครื่องมือให้ตรงกับคราบ แล้วถูที่คราบ")
-    instruction(s, "task2", "play", (90, -270), (820, 84), "แตะฟลูออไรด์ แล้วถูฟันให้ครบทุกซี่", active=False)
+    instruction(s, "task2", "play", (90, -270), (820, 84), TASK2, active=False)
 
     # A hand shows the first wipe, and later where the fluoride is.
     s.obj("hint", "play", [stretch(), animation("anim/game8_hint.json")], active=False)
@@ -103,7 +103,7 @@ shines. After the last tooth the guide speaks, the result panel shows the stage'
 
     shield(s)
     dialogue_box(s)
-    result_panel(s, 100, "ไปดูคะแนนรวม", press)
+    result_panel(s, 100, "ไปดูคะแนนรวม")
     fader(s)
 
     chain(s, "intro", [music("music", "sounds/music_stage.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(0.6),
@@ -113,7 +113,7 @@ shines. After the last tooth the guide speaks, the result panel shows the stage'
           start="AutoStart")
     chain(s, "toolHintOff", [disable("hint")])
     chain(s, "phase2", [one_shot("music", "sounds/sparkle.wav"), disable("hint"), disable("task1"), enable("task2"),
-                        enable("fluorideHand")])
+                        enable("fluorideHand"), wait(0.8), spoken(TASK2)])
     chain(s, "goodEnd", [enable("shield"), disable("fluorideHand"), set_variable(PLAYED, PLACE), wait(1.6),
                          disable("play"),
                          say("ฟันสะอาดวิ้งเลย! แปรงฟัน ใช้ไหมขัดฟัน และฟลูออไรด์ช่วยให้ฟันแข็งแรงไม่ผุ", "glad"),

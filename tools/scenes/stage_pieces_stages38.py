@@ -2,23 +2,21 @@
 label, a shield that keeps taps off the game while the guide speaks, the feedback
 templates, and the result panel with its two buttons."""
 
-from scene_kit import INK, WHITE, Scene, animation, button, call, image, label, rect, sound, stretch
+from scene_kit import INK, WHITE, Scene, animation, call, image, label, rect, speak, stretch
 from scene_parts import hand, out, round_button
 
 
 def instruction(s, id, parent, pos, size, text, text_size=32, active=True):
-    """Every instruction shown on screen goes through here, so a spoken clip can be
-    attached to each text in one place later."""
+    """Every instruction shown on screen goes through here; `spoken` gives the step that
+    says it aloud where a chain shows it."""
     s.obj(id, parent, [rect(pos, size), image("art/panel_name.png")], active=active)
     s.obj(id + ".text", id, [rect((0, 2), (size[0] - 40, size[1] - 16)),
                              label(text, text_size, INK, bold=True, id=id + ".label")])
     return id
 
 
-def click_sound(s):
-    """One player for the press sound of every button of the scene."""
-    s.obj("sfx", comps=[sound("sounds/click.wav", id="sfx.click")])
-    return call("sfx.click", "Play")
+def spoken(text):
+    return speak(text)
 
 
 def shield(s, id="shield", active=True):
@@ -41,7 +39,7 @@ def feedback_templates(prefix, pos, size=150):
         t.write(out("templates", name + ".json"))
 
 
-def result_panel(s, max_score, next_caption, press):
+def result_panel(s, max_score, next_caption):
     """The stage result (hidden until a result chain shows it): stars and score counted up
     from the game found in the scene, then the retry and next buttons, which run the
     chains `again` and `next`."""
@@ -66,8 +64,8 @@ def result_panel(s, max_score, next_caption, press):
 
     s.obj("resultButtons", "result", [stretch()], active=False)
     round_button(s, "againButton", "resultButtons", (-478, -190), 136, "art/btn_retry.png",
-                 [press, call("again", "ActivateEvent")], caption="เล่นอีกครั้ง", caption_color=WHITE)
+                 [call("again", "ActivateEvent")], caption="เล่นอีกครั้ง", caption_color=WHITE)
     round_button(s, "mapButton", "resultButtons", (478, -190), 150, "art/btn_next.png",
-                 [press, call("next", "ActivateEvent")], caption=next_caption, caption_color=WHITE,
+                 [call("next", "ActivateEvent")], caption=next_caption, caption_color=WHITE,
                  extra=[animation("anim/breathe.json")])
     hand(s, "mapHand", "mapButton", (0, 128), 100, angle=180)
