@@ -19,7 +19,8 @@ TEST(Autoplay, TheToothQuizEndsOnceWellOrBadlyAndLeadsBackToTheMapWithTheLastPin
     };
     for (const Case& k : {Case{true, 50, "End Game", "star5"}, Case{false, 20, "End Game Timer Out.", "star2"}}) {
         SCOPED_TRACE(k.well ? "well" : "badly");
-        Child c;
+        // Only taps and the clock matter here: a coarse frame keeps the wait for the sand short.
+        Child c(1.0f / 15.0f);
         TitleEvent::stage = 7; // as the map left it
         EventSetting::globalInt[1] = 6;
         ASSERT_TRUE(c.world.runtime.LoadSceneNow("Game3"));

@@ -18,7 +18,7 @@ TEST(Autoplay, TheCleaningStagePlaysByMouseAndByTouchAndTheRunGoesOnToTheEnding)
     };
     for (const Case& k : {Case{false, true}, Case{true, false}}) {
         SCOPED_TRACE(k.mobile ? "touch, badly" : "mouse, well");
-        Child c;
+        Child c(1.0f / 30.0f);
         TitleEvent::isMobile = k.mobile;
         TitleEvent::stage = 8;
         EventSetting::globalInt[1] = 7;

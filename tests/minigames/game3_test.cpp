@@ -223,7 +223,10 @@ TEST(Game3, TheClockFillsTheHourglassAndAtTimeOutThePassMarkPicksTheChainOnce) {
     Quiz quiz({.timer = 120});
     EXPECT_EQ(quiz.Label("clock"), "02:00");
     quiz.game->StartTimeCounter();
+    quiz.world.frameTime = 0.1f; // whole ticks either way; fewer frames to the minute
     quiz.world.StepSeconds(60.3);
+    quiz.world.frameTime = 0.02f;
+    quiz.world.Step(); // the glass shows the sand in the frame after the tick
     auto* glass = quiz.world.Find("glass")->GetComponent<HourGlassTimer>();
     EXPECT_FLOAT_EQ(glass->PercenSand, 0.5f) << "half the sand after 60 of 120 ticks";
     EXPECT_FLOAT_EQ(quiz.world.Find("top")->GetComponent<UiImage>()->fillAmount, 0.5f);
