@@ -26,7 +26,8 @@ TEST(SdlAudio, MusicDoesNotPileUpAcrossScenes) {
     {
         std::string problems;
         Runtime runtime(RuntimeConfig{root, 1, TQ_GENERATED_DIR});
-        SdlAudio audio(root, [&](const std::string& line) { problems += line + "\n"; }, TQ_GENERATED_DIR);
+        SdlAudio audio(
+            root, [&](const std::string& line) { problems += line + "\n"; }, TQ_GENERATED_DIR);
         ASSERT_TRUE(audio.IsOpen()) << problems;
         runtime.audio.backend = [&](const SoundEvent& e) { audio.Handle(e); };
         for (int visit = 0; visit < 5; ++visit) {
