@@ -76,14 +76,14 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("working", "board.panel", [rect((0, -30), (320, 260)), animation("anim/board_working.json")],
           active=False, name="Working")
     s.obj("working.tooth", "working", [rect((-20, 10), (170, 170)), image("art/emoji_tooth.png")], name="tooth")
-    s.obj("working.brush", "working", [rect((70, 30), (120, 120)), image("art/emoji_toothbrush.png")],
+    s.obj("working.brush", "working", [rect((45, 35), (120, 120)), image("art/emoji_toothbrush.png")],
           name="brush")
     for n in range(3):
-        s.obj("working.bubble%d" % n, "working", [rect((-70 + 70 * n, -105), (50, 50)),
+        s.obj("working.bubble%d" % n, "working", [rect((-90 + 70 * n, -105), (64, 64)),
                                                   image("art/emoji_bubbles.png")], name="bubble%d" % n)
     write_json(out("anim", "board_working.json"), clip(1.2, [
-        curve("anchoredPosition", [[0, [70, 30]], [0.3, [95, 60]], [0.6, [70, 30]], [0.9, [95, 60]],
-                                   [1.2, [70, 30]]], path="brush"),
+        curve("anchoredPosition", [[0, [40, 30]], [0.3, [62, 58]], [0.6, [40, 30]], [0.9, [62, 58]],
+                                   [1.2, [40, 30]]], path="brush"),
         curve("rotation", [[0, [0, 0, -15]], [0.3, [0, 0, 12]], [0.6, [0, 0, -15]], [0.9, [0, 0, 12]],
                            [1.2, [0, 0, -15]]], path="brush")] + [
         curve("scale", ([[0, [0.5, 0.5, 1]]] if n else []) +
