@@ -180,8 +180,8 @@ TEST(Autoplay, TheEndingBoardRanksTheRunOnTheRealServiceAndLightsTheChildsExtraR
     c.Tap("BoardButton");
     ASSERT_TRUE(c.Seen("Board"));
     // The service is another process: wait on the wall clock, not on frames.
-    const bool filled =
-        test::StepUntil(c.world, [&] { return c.world.Find("Table")->transform.Children().size() == 11; }, 10);
+    const bool filled = test::StepUntil(
+        c.world, [&] { return c.world.Find("Table")->transform.Children().size() == 11; }, 10);
     ScoreService::baseAddress = ScoreService::kDefaultAddress;
     ASSERT_TRUE(filled) << c.world.LogText();
     c.world.Step();
