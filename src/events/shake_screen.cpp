@@ -43,7 +43,7 @@ void ShakeScreen::Settle() {
 
 void ShakeScreen::LateUpdate() {
     if (!onShaking) return;
-    // Past its time without the routine (stopped by a scene change in the same frame).
+    // A stopped routine (StopAllRoutines) must not leave the camera shaking for good.
     if (Time().time > shakeEnds + 1e-6) {
         EndShake();
         return;
