@@ -144,7 +144,8 @@ void Game4Event::WrongAnswer() {
 Routine Game4Event::Wait_Next() {
     Onchecking = true;
     if (ansprefab) {
-        SceneObject* shown = World().InstantiateKeepingPlacement(*ansprefab, TargetAns ? &TargetAns->transform : nullptr);
+        SceneObject* shown =
+            World().InstantiateKeepingPlacement(*ansprefab, TargetAns ? &TargetAns->transform : nullptr);
         if (shown) {
             if (auto* text = shown->GetComponent<StyledTextLabel>()) text->text = correctAns;
             World().Destroy(*shown, kAnswerSeconds);

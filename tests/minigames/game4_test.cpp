@@ -40,8 +40,8 @@ std::string PanelScene(const std::string& extra) {
     }
     for (int k = 0; k < 9; ++k) {
         objects += R"({ "id": "q)" + std::to_string(k) + R"(" },)";
-        questions += std::string(k ? ", " : "") + R"({ "toothObj": "q)" + std::to_string(k) +
-                     R"(", "answer": )" + std::to_string(k + 1) + " }";
+        questions += std::string(k ? ", " : "") + R"({ "toothObj": "q)" + std::to_string(k) + R"(", "answer": )" +
+                     std::to_string(k + 1) + " }";
     }
     return R"({ "objects": [ )" + objects + R"(
       { "id": "panel", "components": [ { "class": "SoundPlayer" },

@@ -19,13 +19,12 @@ constexpr int kGoodCount = 5; // global variables the result chains count up
 constexpr int kBadCount = 6;
 
 const char* const kPictures[] = {"art/card_front.png", "art/emoji_tooth.png", "art/emoji_toothbrush.png",
-                                 "art/toothpaste.png",  "art/floss.png",      "art/food_apple.png",
-                                 "art/food_milk.png",   "art/food_carrot.png"};
+                                 "art/toothpaste.png", "art/floss.png",       "art/food_apple.png",
+                                 "art/food_milk.png",  "art/food_carrot.png"};
 
 // One board of memory cards (root object `id`, cards `id.cI`); `extra` adds fields to
 // its Game6Event.
-std::string BoardObjects(const std::string& id, int cards, int pictures, const std::string& extra,
-                         bool active = true) {
+std::string BoardObjects(const std::string& id, int cards, int pictures, const std::string& extra, bool active = true) {
     std::string objects = R"({ "id": ")" + id + R"(")" + (active ? "" : R"(, "active": false)") +
                           R"(, "components": [ { "class": "SoundPlayer" },
         { "class": "Game6Event", "scoreText": "score", "timerText": "timer", "maxTimer": 2,
@@ -40,11 +39,16 @@ std::string BoardObjects(const std::string& id, int cards, int pictures, const s
             { "class": "SoundPlayer", "clip": "sounds/flip.wav" },
             { "class": "CardFlipper", "mainEv": ")" +
                    id + R"(", "cardImage": ")" + c + R"(.img", "front": ")" + c + R"(.front",
-              "back": ")" + c + R"(.back", "axis": ")" + c + R"(.axis" } ] },
-          { "id": ")" + c + R"(.axis", "parent": ")" + c + R"(" },
-          { "id": ")" + c + R"(.back", "parent": ")" + c + R"(.axis" },
-          { "id": ")" + c + R"(.front", "parent": ")" + c + R"(.axis", "active": false },
-          { "id": ")" + c + R"(.img", "parent": ")" + c + R"(.front", "components": [ { "class": "UiImage" } ] })";
+              "back": ")" +
+                   c + R"(.back", "axis": ")" + c + R"(.axis" } ] },
+          { "id": ")" +
+                   c + R"(.axis", "parent": ")" + c + R"(" },
+          { "id": ")" +
+                   c + R"(.back", "parent": ")" + c + R"(.axis" },
+          { "id": ")" +
+                   c + R"(.front", "parent": ")" + c + R"(.axis", "active": false },
+          { "id": ")" +
+                   c + R"(.img", "parent": ")" + c + R"(.front", "components": [ { "class": "UiImage" } ] })";
     }
     return objects;
 }
