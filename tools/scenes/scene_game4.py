@@ -3,8 +3,7 @@
 from scene_kit import (INK, WHITE, Scene, animation, button, call, chain, clip, curve, disable, enable, fade, image,
                        label, music, rect, send, set_variable, sound, step, stretch, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, canvas, dialogue_box, fader, hand, out, say
-from stage_pieces_stages46 import (ending_steps, info_box, instruction, leave_chains, press_sound, pressed,
-                                   result_panel)
+from stage_pieces_stages46 import (ending_steps, info_box, instruction, leave_chains, result_panel)
 
 VERSION_VAR = 46      # global variable: the version the next play uses (0 first, 1 second)
 RIGHT_ANSWERS = 8     # maxStage: right answers that end the stage
@@ -22,7 +21,7 @@ def keys(s, panel):
         kid = "%s.key%d" % (panel, n)
         s.obj(kid, group, [rect((-480 + 120 * (n - 1), -262), (104, 104)),
                            image("art/btn_blank_green.png", raycast=True),
-                           button([call(panel, "SelectChoice", n)], **pressed())])
+                           button([call(panel, "SelectChoice", n)])])
         s.obj(kid + ".text", kid, [rect((0, 4), (90, 90)), label(str(n), 60, INK, bold=True, wrap=False)])
     s.obj(panel + ".hint", panel, [stretch()], active=False)
     hand(s, panel + ".hand", panel + ".hint", (0, -170), 100, angle=180)
@@ -54,7 +53,6 @@ or %d seconds end the stage; the guide speaks, the result panel counts the score
               (VERSION_VAR, RIGHT_ANSWERS, SECONDS))
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     canvas(s)
-    press_sound(s)
     s.obj("background", "canvas", [stretch(), image("art/bg_bathroom.png")])
     info_box(s, "scoreBox", "canvas", (-488, 312), "art/emoji_star.png", "0", "scoreLabel")
     info_box(s, "clockBox", "canvas", (488, 312), "art/clock.png", "", "clockLabel")

@@ -3,8 +3,7 @@
 from scene_kit import (INK, WHITE, Scene, animation, button, call, chain, enable, disable, fade, image, label, music,
                        rect, send, sound, stretch, wait)
 from scene_parts import BLACK, CLEAR_BLACK, canvas, dialogue_box, fader, hand, out, say
-from stage_pieces_stages46 import (ending_steps, info_box, instruction, leave_chains, press_sound, pressed,
-                                   result_panel)
+from stage_pieces_stages46 import (ending_steps, info_box, instruction, leave_chains, result_panel)
 
 STAGE = 6
 CARD = (160, 200)
@@ -36,7 +35,7 @@ def board(s, id, columns, seconds, last, next_board):
     for i, pos in enumerate(slots):
         c = "%s.c%d" % (id, i)
         s.obj(c, id, [rect(pos, CARD), image(color=[1, 1, 1, 0], raycast=True),
-                      button([call(c, "Flip", 2)], **pressed()), sound("sounds/flip.wav"),
+                      button([call(c, "Flip", 2)]), sound("sounds/flip.wav"),
                       {"class": "CardFlipper", "mainEv": id, "cardImage": c + ".picture", "front": c + ".front",
                        "back": c + ".back", "axis": c + ".axis"}])
         s.obj(c + ".axis", c, [stretch()])
@@ -63,7 +62,6 @@ stage: pass mark 50; the guide speaks and the result panel counts the score.""")
         board(s, id, columns, seconds, last, None if last else BOARDS[k + 1][0])
 
     canvas(s)
-    press_sound(s)
     s.obj("hint", "canvas", [stretch()], active=False)
     hand(s, "hint.hand", "hint", (card_slots(3)[0][0] + 30, card_slots(3)[0][1] - 110), 100)
     dialogue_box(s)

@@ -1,23 +1,10 @@
-"""Pieces the counting (Game 4) and memory card (Game 6) scenes share: the press sound, the
-on-screen instruction, the score and clock boxes, the result panel with its buttons and
+"""Pieces the counting (Game 4) and memory card (Game 6) scenes share: the on-screen
+instruction, the score and clock boxes, the result panel with its buttons and
 the chains that end a stage."""
 
 from scene_kit import (INK, WHITE, Scene, animation, button, call, chain, change_scene, disable, enable, fade,
                        image, label, one_shot, rect, send, set_variable, sound, stretch, wait)
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, hand, round_button, say
-
-CLICK = "sounds/click.wav"
-
-
-def press_sound(s, parent="canvas"):
-    """One player for the press sound of every button in the scene."""
-    s.obj("clicker", parent, [sound(CLICK, volume=0.8)])
-
-
-def pressed():
-    """What a button does the moment a finger lands on it: the click."""
-    return {"onPointerDown": [call("clicker", "Play")]}
-
 
 def instruction(s, id, parent, text, pos=(0, 246), size=(760, 70), text_size=34):
     """An on-screen instruction: every such text passes here, so a spoken clip can join it."""
@@ -58,8 +45,6 @@ def result_panel(s, max_score, parent="canvas"):
     round_button(s, "mapButton", "resultButtons", (478, -190), 150, "art/btn_next.png",
                  [call("toMap", "ActivateEvent")], caption="ไปด่านต่อไป", caption_color=WHITE,
                  extra=[animation("anim/breathe.json")])
-    for b in ("againButton", "mapButton"):
-        s.objects[[o["id"] for o in s.objects].index(b)]["components"][2].update(pressed())
     hand(s, "mapHand", "mapButton", (0, 128), 100, angle=180)
 
 
