@@ -20,7 +20,8 @@ bool CloseGuide(Child& c, double within) {
 
 std::vector<std::string> CardsOf(Child& c, const std::string& board) {
     std::vector<std::string> cards;
-    for (int i = 0; c.world.Find(board + ".c" + std::to_string(i)); ++i) cards.push_back(board + ".c" + std::to_string(i));
+    for (int i = 0; c.world.Find(board + ".c" + std::to_string(i)); ++i)
+        cards.push_back(board + ".c" + std::to_string(i));
     return cards;
 }
 
