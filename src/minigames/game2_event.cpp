@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "flow/scale_resize.h"
 #include "events/event_activator.h"
+#include "flow/scale_resize.h"
 #include "flow/title_event.h"
 #include "minigames/mini_game_rules.h"
 #include "platform/core/class_builder.h"

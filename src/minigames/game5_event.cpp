@@ -37,8 +37,8 @@ void RemapField(Game5Event::PictureSet& page, const LinkRemap& remap) {
 std::string FieldTypeName(const Game5Event::PictureSet*) { return "page { root, dragItem, target }"; }
 
 Json WriteField(const Game5Event::PictureSet& page) {
-    return Json{{"root", WriteField(page.root)}, {"dragItem", WriteField(page.dragItem)},
-                {"target", WriteField(page.target)}};
+    return Json{
+        {"root", WriteField(page.root)}, {"dragItem", WriteField(page.dragItem)}, {"target", WriteField(page.target)}};
 }
 
 void Game5Event::Describe(ClassBuilder<Game5Event>& c) {
@@ -96,8 +96,8 @@ void Game5Event::GeneratePicture() {
     tempTarget.assign(silhouettes, Link<SceneObject>());
     dd.assign(dragItem.size(), 0);
     if (dragItem.size() > silhouettes)
-        LogLine("Game5Event: " + std::to_string(dragItem.size()) + " pictures but only " +
-                std::to_string(silhouettes) + " silhouettes; the extra pictures have no place");
+        LogLine("Game5Event: " + std::to_string(dragItem.size()) + " pictures but only " + std::to_string(silhouettes) +
+                " silhouettes; the extra pictures have no place");
 
     // Shuffle by place in the list, so an empty or repeated entry cannot stall the draw.
     std::vector<bool> taken(silhouettes, false);

@@ -70,8 +70,8 @@ void Game7Event::Update() {
 void Game7Event::BeginGame() {
     begin = true;
     if (wormSpawnPoint.size() != gameObjWorm.size() || wormSpawnPoint.size() != WormHP.size())
-        LogLine("Game7Event: wormSpawnPoint, gameObjWorm and WormHP differ in length; only " +
-                std::to_string(Slots()) + " slots are used");
+        LogLine("Game7Event: wormSpawnPoint, gameObjWorm and WormHP differ in length; only " + std::to_string(Slots()) +
+                " slots are used");
     StartRoutine(SpawnWorm_timer());
     StartRoutine(CountDown());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stage_children/game2_child.h"
 #include "flow/title_event.h"
 #include "flow/world_map.h"
 #include "minigames/game1_event.h"
@@ -18,7 +19,6 @@
 #include "results/data_score_show.h"
 #include "results/score_records.h"
 #include "results/score_service.h"
-#include "app/stage_children/game2_child.h"
 #include "support/child.h"
 #include "support/test_world.h"
 

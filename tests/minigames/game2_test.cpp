@@ -85,9 +85,9 @@ TEST(Game2, AFoodIsRightOnTheToothWhereItBelongs) {
         int value;
         bool right;
     };
-    for (const Case& c : {Case{"healthy", "apple", 10, true}, Case{"healthy", "candy", 0, false},
-                          Case{"decayed", "candy", 0, true}, Case{"decayed", "candy", -5, true},
-                          Case{"decayed", "apple", 10, false}}) {
+    for (const Case& c :
+         {Case{"healthy", "apple", 10, true}, Case{"healthy", "candy", 0, false}, Case{"decayed", "candy", 0, true},
+          Case{"decayed", "candy", -5, true}, Case{"decayed", "apple", 10, false}}) {
         SCOPED_TRACE(std::string(c.tooth) + " " + std::to_string(c.value));
         Teeth t;
         t.O(c.tooth)->GetComponent<Game2Event>()->DropToTooth(c.value, t.O(c.food));
@@ -104,8 +104,8 @@ TEST(Game2, WrongDropsCostTenDownToZeroAndThePassMarkIsAHundred) {
         int startScore, wrongDrops, score;
         bool good;
     };
-    for (const Case& c : {Case{200, 10, 100, true}, Case{200, 11, 90, false}, Case{5, 1, 0, false},
-                          Case{5, 3, 0, false}}) {
+    for (const Case& c :
+         {Case{200, 10, 100, true}, Case{200, 11, 90, false}, Case{5, 1, 0, false}, Case{5, 3, 0, false}}) {
         SCOPED_TRACE(std::to_string(c.startScore) + " less " + std::to_string(c.wrongDrops) + " drops");
         Teeth t;
         Game2Event::score = c.startScore;
@@ -138,7 +138,8 @@ TEST(Game2, PlacedFoodsFillTheToothAtTheirSizeAndWrapAfterTheLastPicture) {
 
     t.O("apple")->SetActive(true);
     t.healthy->DropToTooth(10, t.O("apple"));
-    EXPECT_EQ(t.O("pic0")->GetComponent<UiImage>()->sprite->path, "art/food_apple.png") << "the third replaces the first";
+    EXPECT_EQ(t.O("pic0")->GetComponent<UiImage>()->sprite->path, "art/food_apple.png")
+        << "the third replaces the first";
     EXPECT_EQ(Game2Event::food, 17);
 }
 

@@ -16,15 +16,14 @@
 namespace tq {
 namespace {
 
-const char* const kPictures[] = {"art/emoji_star.png", "art/food_apple.png", "art/food_milk.png",
-                                 "art/food_carrot.png", "art/food_fish.png",  "art/mirror.png",
-                                 "art/floss.png",      "art/toothbrush.png"};
+const char* const kPictures[] = {"art/emoji_star.png", "art/food_apple.png", "art/food_milk.png", "art/food_carrot.png",
+                                 "art/food_fish.png",  "art/mirror.png",     "art/floss.png",     "art/toothbrush.png"};
 
 struct Board {
-    int pages = 3;      // pages in stagePicSet; 0 deals the game's own lists
-    int items = 5;      // drag items a page
-    int shadows = 5;    // silhouettes a page
-    int pictures = 8;   // entries of pictureSet
+    int pages = 3;    // pages in stagePicSet; 0 deals the game's own lists
+    int items = 5;    // drag items a page
+    int shadows = 5;  // silhouettes a page
+    int pictures = 8; // entries of pictureSet
     int timer = 120;
 };
 
@@ -68,10 +67,12 @@ std::string BoardScene(const Board& b) {
             objects += R"(, { "id": ")" + id + R"(", "parent": ")" + root +
                        R"(", "components": [ { "class": "RectLayout", "anchoredPosition": [)" + at +
                        R"(, 150], "sizeDelta": [120, 120] }, { "class": "UiImage" },
-                { "class": "Button", "onDrag": [ { "target": ")" + id + R"(", "operation": "OnDragging" } ],
-                  "onEndDrag": [ { "target": ")" + id + R"(", "operation": "OnDropping" } ] },
-                { "class": "DragableButton", "score": )" + std::to_string(i) + R"(, "targetToDrop": )" +
-                       list(shadows) + " } ] }";
+                { "class": "Button", "onDrag": [ { "target": ")" +
+                       id + R"(", "operation": "OnDragging" } ],
+                  "onEndDrag": [ { "target": ")" +
+                       id + R"(", "operation": "OnDropping" } ] },
+                { "class": "DragableButton", "score": )" +
+                       std::to_string(i) + R"(, "targetToDrop": )" + list(shadows) + " } ] }";
             items.push_back(id);
         }
         if (p == 0) firstItems = items, firstShadows = shadows;
@@ -84,9 +85,9 @@ std::string BoardScene(const Board& b) {
     objects += R"(, { "id": "game", "components": [ { "class": "SoundPlayer" }, { "class": "Game5Event",
         "scoreText": "score", "texttimer": "clock", "goodScoreEvent": "goodEv", "badScoreEvent": "badEv",
         "rightSound": "sounds/right.wav", "wrongSound": "sounds/wrong.wav", "winSound": "sounds/win.wav",
-        "Timer": )" + std::to_string(b.timer) +
-               R"(, "dragItem": )" + list(firstItems) + R"(, "target": )" + list(firstShadows) +
-               R"(, "pictureSet": )" + list(pictures) + R"(, "stagePicSet": )" + sets + " } ] }";
+        "Timer": )" +
+               std::to_string(b.timer) + R"(, "dragItem": )" + list(firstItems) + R"(, "target": )" +
+               list(firstShadows) + R"(, "pictureSet": )" + list(pictures) + R"(, "stagePicSet": )" + sets + " } ] }";
     return "{ \"objects\": [" + objects + "] }";
 }
 
@@ -230,10 +231,11 @@ TEST(Game5, BadPagesStillDealAPlayablePageWithOneClearLine) {
         int items, shadows, pictures;
         const char* line;
     };
-    for (const Case& c : {Case{5, 5, 3, "Game5Event: 3 pictures are too few for 5 pairs; pictures repeat on this page"},
-                          Case{5, 5, 1, "Game5Event: 1 pictures are too few for 5 pairs; pictures repeat on this page"},
-                          Case{5, 3, 8, "Game5Event: 5 pictures but only 3 silhouettes; the extra pictures have no place"},
-                          Case{3, 5, 8, ""}}) {
+    for (const Case& c :
+         {Case{5, 5, 3, "Game5Event: 3 pictures are too few for 5 pairs; pictures repeat on this page"},
+          Case{5, 5, 1, "Game5Event: 1 pictures are too few for 5 pairs; pictures repeat on this page"},
+          Case{5, 3, 8, "Game5Event: 5 pictures but only 3 silhouettes; the extra pictures have no place"},
+          Case{3, 5, 8, ""}}) {
         SCOPED_TRACE(c.line);
         Board b;
         b.items = c.items, b.shadows = c.shadows, b.pictures = c.pictures;

@@ -160,7 +160,8 @@ TEST(Game7, ASpawnNeverTakesTheLastOfSeveralFreeSlots) {
             for (int frame = 0; frame < 200 && spawned < 0; ++frame) {
                 w.world.Step();
                 for (int s = 0; s < 3; ++s)
-                    if (w.game->gameObjWorm[s] && std::find(c.occupied.begin(), c.occupied.end(), s) == c.occupied.end())
+                    if (w.game->gameObjWorm[s] &&
+                        std::find(c.occupied.begin(), c.occupied.end(), s) == c.occupied.end())
                         spawned = s;
             }
             ASSERT_GE(spawned, 0) << "a worm comes within 2 s";

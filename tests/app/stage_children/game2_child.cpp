@@ -9,9 +9,9 @@ namespace tq {
 namespace {
 
 // What the child knows from the pictures: these are good for teeth, the rest are sweets.
-constexpr const char* kGood[] = {"apple", "carrot", "milk",  "broccoli", "banana",
-                                 "fish",  "watermelon", "corn", "egg",  "orange"};
-constexpr const char* kSweet[] = {"candy", "lollipop",  "soda",   "doughnut", "cake",
+constexpr const char* kGood[] = {"apple", "carrot",     "milk", "broccoli", "banana",
+                                 "fish",  "watermelon", "corn", "egg",      "orange"};
+constexpr const char* kSweet[] = {"candy",     "lollipop",  "soda",   "doughnut", "cake",
                                   "chocolate", "ice_cream", "cookie", "fries",    "custard"};
 
 } // namespace
