@@ -106,6 +106,9 @@ void Game5Event::GeneratePicture() {
         do b = static_cast<size_t>(Random().Range(0, static_cast<int>(silhouettes)));
         while (taken[b]);
         taken[b] = true;
+        if (target[b] && std::find(tempTarget.begin(), tempTarget.end(), target[b]) != tempTarget.end())
+            LogLine("Game5Event: silhouette " + std::to_string(b) +
+                    " is listed twice; one of its pictures has no place");
         tempTarget[i] = target[b];
         Game5Linker* linker = target[b] ? target[b]->GetComponent<Game5Linker>() : nullptr;
         if (linker) linker->val = static_cast<int32_t>(i);

@@ -262,6 +262,9 @@ TEST(Game5, TheShuffleEndsOnEmptyAndRepeatedSilhouettes) {
       { "id": "defaults", "components": [ { "class": "Game5Event" } ] } ] })");
     world.Step(); // both deal on start; the class defaults hold five empty silhouettes
     EXPECT_TRUE(world.Logged("Game5Event: silhouette 0 is empty or has no Game5Linker"));
+    const bool twice = world.Logged("Game5Event: silhouette 0 is listed twice; one of its pictures has no place") ||
+                       world.Logged("Game5Event: silhouette 1 is listed twice; one of its pictures has no place");
+    EXPECT_TRUE(twice);
     EXPECT_NE(world.Find("d")->GetComponent<UiImage>()->sprite, nullptr);
 }
 
