@@ -78,7 +78,7 @@ guide speaks, the result panel counts the score, and the child goes back to the 
                        enable("game2_hint"), wait(6.6), disable("game2_hint")], start="AutoStart")
     chain(s, "hintOff", [disable("game2_hint")])
     result_chains(s, "Game2", 2, ["foods", "game2_hint"], "tooth.healthy",
-                  "เก่งมาก! หนูรู้แล้วว่าผัก ผลไม้ นม และปลาดีต่อฟัน ส่วนขนมหวานทำให้ฟันผุ",
+                  "เก่งมาก! ผัก ผลไม้ นม และปลาดีต่อฟัน ส่วนขนมหวานทำให้ฟันผุ",
                   "ขนมหวานและน้ำอัดลมทำให้ฟันผุนะ ลองดูอีกครั้งว่าอาหารไหนดีต่อฟัน")
     s.write(out("scenes", "Game2.json"))
     feedback_templates("Game2", (0, 150))
