@@ -86,6 +86,20 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     double elapsed = 0;
     for (long frame = 0;; ++frame) {
+        // Out of focus (another app in front, the tablet's home button) the game holds
+        // still: no frame runs, so no clock, wait or routine moves, and the sound is paused.
+        // The events are still read, to notice the focus coming back and a quit.
+        if (!capture && !input.focused) {
+            input.Pump(runtime.input);
+            if (input.focusChanged) {
+                audio.SetPaused(!input.focused);
+                input.focusChanged = false;
+            }
+            if (input.quitRequested) break;
+            SDL_Delay(50);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         float dt = options.run.frameTime;
         if (!capture) {
             Uint64 now = SDL_GetPerformanceCounter();
