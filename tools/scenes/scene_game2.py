@@ -3,8 +3,7 @@
 from scene_kit import (INK, WHITE, Scene, animation, button, call, chain, fade, image, label, music, rect, sound,
                        stretch, wait, enable, disable)
 from scene_parts import BLACK, CLEAR_BLACK, canvas, dialogue_box, fader, out
-from stage_pieces_stages257 import (drag_hint, feedback_templates, instruction, result_chains, result_panel,
-                                    sound_players)
+from stage_pieces_stages257 import (drag_hint, feedback_templates, instruction, result_chains, result_panel)
 
 GOOD = ["apple", "carrot", "milk", "broccoli", "banana", "fish", "watermelon", "corn", "egg", "orange"]
 BAD = ["candy", "lollipop", "soda", "doughnut", "cake", "chocolate", "ice_cream", "cookie", "fries", "custard"]
@@ -25,7 +24,6 @@ decayed tooth. A right drop puts a small copy of the food on that tooth's plate;
 one costs 10 of the 200 points and the food springs back. After twenty right drops the
 guide speaks, the result panel counts the score, and the child goes back to the map.""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
-    sound_players(s)
     canvas(s)
     s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png")])
 
@@ -62,7 +60,7 @@ guide speaks, the result panel counts the score, and the child goes back to the 
         fid = "food." + food
         value = 10 if food in GOOD else 0
         s.obj(fid, "foods", [rect(food_slot(i), (96, 96)), image("art/food_%s.png" % food, raycast=True),
-                             button(onPointerDown=[call("sfx.pick", "Play")],
+                             button(press_sound="sounds/pop.wav",
                                     onBeginDrag=[call("hintOff", "ActivateEvent"), call("dragIcon", "PickupItem", 0)],
                                     onDrag=[call(fid, "OnDragging")], onEndDrag=[call(fid, "OnDropping")]),
                              {"class": "DragableButton", "targetToDrop": ["tooth.healthy", "tooth.bad"],

@@ -3,8 +3,7 @@
 from scene_kit import (INK, WHITE, Scene, animation, button, call, chain, disable, enable, fade, image, label,
                        music, rect, send, sound, stretch, wait)
 from scene_parts import BLACK, CLEAR_BLACK, canvas, dialogue_box, fader, out
-from stage_pieces_stages257 import (drag_hint, feedback_templates, instruction, result_chains, result_panel,
-                                    sound_players)
+from stage_pieces_stages257 import (drag_hint, feedback_templates, instruction, result_chains, result_panel)
 
 # Entry 0 is never dealt; each page takes five of the others.
 PICTURES = ["art/emoji_star.png", "art/tooth_molar.png", "art/toothbrush.png", "art/toothpaste.png",
@@ -25,7 +24,6 @@ black shadows below; the child drags each picture onto its shadow (4 points a ma
 which colours the shadow in). Three pages against a two-minute clock; then the guide
 speaks, the result panel counts the score, and the child goes back to the map.""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
-    sound_players(s)
     canvas(s)
     s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png")])
 
@@ -63,7 +61,7 @@ speaks, the result panel counts the score, and the child goes back to the map.""
         for i in range(PER_PAGE):
             did = "%s.picture%d" % (root, i)
             s.obj(did, root, [rect((column(i), 130), (CARD, CARD)), image(raycast=True, aspect=True),
-                              button(onPointerDown=[call("sfx.pick", "Play")],
+                              button(press_sound="sounds/pop.wav",
                                      onBeginDrag=[call("hintOff", "ActivateEvent")],
                                      onDrag=[call(did, "OnDragging")], onEndDrag=[call(did, "OnDropping")]),
                               {"class": "DragableButton", "targetToDrop": shadows, "score": i},

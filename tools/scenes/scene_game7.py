@@ -3,7 +3,7 @@
 from scene_kit import (INK, WHITE, Scene, activator, animation, animator, chain, clip, curve, disable, enable, fade,
                        image, label, music, rect, send, sound, step, stretch, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, canvas, dialogue_box, fader, out
-from stage_pieces_stages257 import instruction, result_chains, result_panel, sound_players
+from stage_pieces_stages257 import instruction, result_chains, result_panel
 
 TIME = 60        # seconds: a good brusher clears about 45 worms, 90 points, above the pass mark of 80
 BEST = 100       # the panel's full marks: about one worm every 1.25 s for a minute, 2 points each
@@ -24,7 +24,6 @@ child holds the button (or a finger) the toothbrush follows, and every stroke ac
 worm hurts it; after three or four strokes it dies (2 points). After a minute the guide
 speaks, the result panel counts the score, and the child goes back to the map.""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
-    sound_players(s)
     canvas(s)
     s.obj("background", "canvas", [stretch(), image("art/bg_bathroom.png")])
 

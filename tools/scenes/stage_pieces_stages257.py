@@ -1,7 +1,7 @@
 """Pieces stages 2, 5 and 7 share: the feedback templates, the result panel with its
 buttons, the instruction hint, and the result chains that lead back to the map."""
 
-from scene_kit import (INK, WHITE, Scene, animation, sound, call, chain, change_scene, clip, curve, disable, enable,
+from scene_kit import (INK, WHITE, Scene, animation, call, chain, change_scene, clip, curve, disable, enable,
                        fade, image, label, one_shot, rect, send, set_variable, stretch, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, hand, out, round_button, say
 
@@ -42,10 +42,10 @@ def result_panel(s, max_score):
 
     s.obj("resultButtons", "result", [stretch()], active=False)
     round_button(s, "againButton", "resultButtons", (-478, -190), 136, "art/btn_retry.png",
-                 [call("sfx.click", "Play"), call("again", "ActivateEvent")], caption="เล่นอีกครั้ง",
+                 [call("again", "ActivateEvent")], caption="เล่นอีกครั้ง",
                  caption_color=WHITE)
     round_button(s, "mapButton", "resultButtons", (478, -190), 150, "art/btn_next.png",
-                 [call("sfx.click", "Play"), call("toMap", "ActivateEvent")], caption="ไปด่านต่อไป",
+                 [call("toMap", "ActivateEvent")], caption="ไปด่านต่อไป",
                  caption_color=WHITE, extra=[animation("anim/breathe.json")])
     hand(s, "mapHand", "mapButton", (0, 128), 100, angle=180)
 
@@ -91,8 +91,3 @@ def instruction(text, mood="glad"):
     """Every instruction of these stages is one line of the guide."""
     return say(text, mood)
 
-
-def sound_players(s):
-    """Players for the press sounds: a click for buttons, a pop for picking a piece up."""
-    s.obj("sfx.click", comps=[sound("sounds/click.wav")])
-    s.obj("sfx.pick", comps=[sound("sounds/pop.wav")])
