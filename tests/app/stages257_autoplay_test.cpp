@@ -28,35 +28,39 @@ struct Stage {
     int32_t passMark;
 };
 
-const Stage kStages[] = {
-    {"Game2", 2, PlayGame2, [] { return Game2Event::score; }, Game2Event::kPassMark},
-    {"Game7", 3, PlayGame7, [] { return Game7Event::score; }, Game7Event::kPassMark},
-    {"Game5", 5, PlayGame5, [] { return Game5Event::score; }, Game5Event::kPassMark},
-};
+void PlayWellAndBadly(const Stage& stage) {
+    for (bool well : {true, false}) {
+        SCOPED_TRACE(std::string(stage.scene) + (well ? " played well" : " played badly"));
+        Child c;
+        c.world.runtime.random.Seed(well ? 7 : 8);
+        TitleEvent::stage = stage.place;
+        EventSetting::globalInt[kPlayed] = stage.place - 1;
+        ASSERT_TRUE(c.world.runtime.LoadSceneNow(stage.scene));
+        c.world.Step();
+        ASSERT_TRUE(stage.play(c, well)) << c.world.LogText();
+        ASSERT_TRUE(c.WaitForScene("WorldMap", 3)) << c.world.LogText();
 
-TEST(Autoplay, StagesTwoFiveAndSevenPlayedWellAndBadlyEndOnceAndLeadBackToTheMap) {
-    for (const Stage& stage : kStages) {
-        for (bool well : {true, false}) {
-            SCOPED_TRACE(std::string(stage.scene) + (well ? " played well" : " played badly"));
-            Child c;
-            c.world.runtime.random.Seed(well ? 7 : 8);
-            TitleEvent::stage = stage.place;
-            EventSetting::globalInt[kPlayed] = stage.place - 1;
-            ASSERT_TRUE(c.world.runtime.LoadSceneNow(stage.scene));
-            c.world.Step();
-            ASSERT_TRUE(stage.play(c, well)) << c.world.LogText();
-            ASSERT_TRUE(c.WaitForScene("WorldMap", 3)) << c.world.LogText();
-
-            EXPECT_EQ(stage.score() >= stage.passMark, well) << stage.score();
-            int ends = 0;
-            for (const auto& line : c.world.LogLines()) ends += line == "End Game" ? 1 : 0;
-            EXPECT_EQ(ends, 1);
-            EXPECT_EQ(TitleEvent::stage, stage.place);
-            EXPECT_EQ(EventSetting::globalInt[kPlayed], stage.place);
-            EXPECT_TRUE(c.Seen("pin" + std::to_string(stage.place) + ".done"));
-            EXPECT_TRUE(c.Seen("pin" + std::to_string(stage.place + 1) + ".open")) << "the next pin is lit";
-        }
+        EXPECT_EQ(stage.score() >= stage.passMark, well) << stage.score();
+        int ends = 0;
+        for (const auto& line : c.world.LogLines()) ends += line == "End Game" ? 1 : 0;
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(TitleEvent::stage, stage.place);
+        EXPECT_EQ(EventSetting::globalInt[kPlayed], stage.place);
+        EXPECT_TRUE(c.Seen("pin" + std::to_string(stage.place) + ".done"));
+        EXPECT_TRUE(c.Seen("pin" + std::to_string(stage.place + 1) + ".open")) << "the next pin is lit";
     }
+}
+
+TEST(Autoplay, StageTwoPlayedWellAndBadlyEndsOnceAndLeadsBackToTheMap) {
+    PlayWellAndBadly({"Game2", 2, PlayGame2, [] { return Game2Event::score; }, Game2Event::kPassMark});
+}
+
+TEST(Autoplay, StageThreeBrushingPlayedWellAndBadlyEndsOnceAndLeadsBackToTheMap) {
+    PlayWellAndBadly({"Game7", 3, PlayGame7, [] { return Game7Event::score; }, Game7Event::kPassMark});
+}
+
+TEST(Autoplay, StageFiveMatchingPlayedWellAndBadlyEndsOnceAndLeadsBackToTheMap) {
+    PlayWellAndBadly({"Game5", 5, PlayGame5, [] { return Game5Event::score; }, Game5Event::kPassMark});
 }
 
 } // namespace
