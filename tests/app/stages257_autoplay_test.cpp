@@ -31,7 +31,9 @@ struct Stage {
 void PlayWellAndBadly(const Stage& stage) {
     for (bool well : {true, false}) {
         SCOPED_TRACE(std::string(stage.scene) + (well ? " played well" : " played badly"));
-        Child c;
+        // Twenty frames a second: the long waits for the clock pass quickly, and every
+        // gesture still takes a frame per step.
+        Child c(1.0f / 20.0f);
         c.world.runtime.random.Seed(well ? 7 : 8);
         TitleEvent::stage = stage.place;
         EventSetting::globalInt[kPlayed] = stage.place - 1;
