@@ -58,6 +58,11 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     }
     SdlAudio audio(options.run.contentRoot, report, options.run.generatedRoot);
     runtime.audio.backend = [&](const SoundEvent& e) { audio.Handle(e); };
+    // The runtime outlives the sound device: the players of its last scene stop unheard.
+    struct Unhook {
+        AudioOutput& output;
+        ~Unhook() { output.backend = nullptr; }
+    } unhook{runtime.audio};
 
     SdlInput input(*window);
     int width = 0, height = 0;
