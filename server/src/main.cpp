@@ -85,8 +85,11 @@ int Serve(tq::Settings settings) {
         return 1;
     }
     service.SetOpenConnections([&server] { return server->OpenConnections(); });
-    std::cout << "listening on " << (settings.http.tlsCert.empty() ? "http" : "https") << "://" << settings.http.bind
-              << ":" << server->Port() << std::endl;
+    // An IPv6 address goes in brackets, so the line is a URL (scripts read it).
+    const std::string& bind = settings.http.bind;
+    const std::string host = bind.find(':') == std::string::npos ? bind : "[" + bind + "]";
+    std::cout << "listening on " << (settings.http.tlsCert.empty() ? "http" : "https") << "://" << host << ":"
+              << server->Port() << std::endl;
 
     std::thread stopper([&] {
         int signalNumber = 0;

@@ -93,10 +93,13 @@ void ScoreService::Handle(HttpRequest request, HttpResponder respond) {
     const std::string_view path = PathOf(request.target);
     const Endpoint endpoint = EndpointOf(path);
     if (endpoint == Endpoint::None) return respond(JsonError(404, "unknown path"));
-    const char* allowed = endpoint == Endpoint::Save ? "POST" : "GET";
-    if (request.method != allowed) {
-        HttpReply reply = JsonError(405, std::string("method not allowed; use ") + allowed);
-        reply.headers.emplace_back("Allow", allowed);
+    // Every page that answers GET answers HEAD too; the HTTP layer sends its head alone.
+    const bool save = endpoint == Endpoint::Save;
+    const bool allowed = save ? request.method == "POST" : request.method == "GET" || request.method == "HEAD";
+    if (!allowed) {
+        const char* methods = save ? "POST" : "GET, HEAD";
+        HttpReply reply = JsonError(405, std::string("method not allowed; use ") + methods);
+        reply.headers.emplace_back("Allow", methods);
         return respond(std::move(reply));
     }
     try {
