@@ -5,8 +5,8 @@
 
 namespace tq {
 
-GroupCommitter::GroupCommitter(CommitBatch commitBatch, std::size_t batchLimit)
-    : commit(std::move(commitBatch)), maxBatch(batchLimit), writer([this] { Loop(); }) {}
+GroupCommitter::GroupCommitter(CommitBatch commitBatch, std::size_t batchLimit, std::function<void()> whenIdle)
+    : commit(std::move(commitBatch)), maxBatch(batchLimit), idleWork(std::move(whenIdle)), writer([this] { Loop(); }) {}
 
 GroupCommitter::~GroupCommitter() {
     {
@@ -70,7 +70,20 @@ void GroupCommitter::Loop() {
         std::vector<PendingSave> batch;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || !saves.empty() || !tasks.empty(); });
+            const auto ready = [this] { return stopping || !saves.empty() || !tasks.empty(); };
+            if (idleWork) {
+                while (!wake.wait_for(lock, std::chrono::seconds(1), ready)) {
+                    lock.unlock();
+                    try {
+                        idleWork();
+                    } catch (...) {
+                        // Idle work reports its own failures.
+                    }
+                    lock.lock();
+                }
+            } else {
+                wake.wait(lock, ready);
+            }
             if (saves.empty() && tasks.empty()) return;
             todo.swap(tasks);
             while (!saves.empty() && batch.size() < maxBatch) {

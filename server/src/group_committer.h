@@ -26,7 +26,8 @@ public:
     // Stores the whole batch in one transaction or throws; runs on the writer thread only.
     using CommitBatch = std::function<void(std::vector<PendingSave>& batch)>;
 
-    GroupCommitter(CommitBatch commitBatch, std::size_t maxBatch);
+    // whenIdle, if given, runs on the writer thread after each second without work.
+    GroupCommitter(CommitBatch commitBatch, std::size_t maxBatch, std::function<void()> whenIdle = {});
     GroupCommitter(const GroupCommitter&) = delete;
     GroupCommitter& operator=(const GroupCommitter&) = delete;
     // Finishes everything queued, then stops the writer.
@@ -46,6 +47,7 @@ private:
 
     CommitBatch commit;
     std::size_t maxBatch;
+    std::function<void()> idleWork;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;

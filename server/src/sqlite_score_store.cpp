@@ -8,6 +8,7 @@
 
 #include "save_batch.h"
 #include "scoped_transaction.h"
+#include "store_error_log.h"
 #include "score_tree.h"
 #include "utc_time.h"
 
@@ -76,8 +77,9 @@ constexpr const char* kStoredColumns = "token, name, age, buddy_name, buddy_type
 } // namespace
 
 SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
-    : options(settings), writer(OpenWriter()), fileId(CurrentFileId()),
-      committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch) {
+    : options(settings), writer(OpenWriter()), fileId(IdOf(options.path)), journalId(IdOf(options.path + "-wal")),
+      committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch,
+                [this] { WatchFiles(); }) {
     for (int i = 0; i < std::max(1, options.readers); ++i) readers.Add(Open(true));
 }
 
@@ -117,20 +119,40 @@ std::unique_ptr<SqliteConnection> SqliteScoreStore::OpenWriter() const {
     }
 }
 
-SqliteScoreStore::FileId SqliteScoreStore::CurrentFileId() const {
+SqliteScoreStore::FileId SqliteScoreStore::IdOf(const std::string& path) {
     struct stat info {};
-    if (stat(options.path.c_str(), &info) != 0) return {};
+    if (stat(path.c_str(), &info) != 0) return {};
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 void SqliteScoreStore::CheckStillOurs() {
     if (lostFile.empty()) {
-        const FileId now = CurrentFileId();
-        if (now.device == fileId.device && now.inode == fileId.inode) return;
+        const bool mainOurs = IdOf(options.path) == fileId;
+        const std::string journal = options.path + "-wal";
+        if (mainOurs && IdOf(journal) == journalId) return;
         // Whatever is written from here on goes to a file no one can open again.
-        lostFile = options.path + " was deleted or replaced while the service ran; saves are refused until it restarts";
+        if (!mainOurs) {
+            lostFile =
+                options.path + " was deleted or replaced while the service ran; saves are refused until it restarts";
+        } else {
+            // The journal is still open here: what it holds goes into the main file now, while it can.
+            lostFile = journal + " was deleted or replaced while the service ran; saves are refused until it restarts";
+            try {
+                writer->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            } catch (const StoreError& error) {
+                lostFile += " (and its saves could not be copied into the main file: " + std::string(error.what()) + ")";
+            }
+        }
     }
     throw StoreError(lostFile);
+}
+
+void SqliteScoreStore::WatchFiles() {
+    try {
+        CheckStillOurs();
+    } catch (const StoreError& lost) {
+        LogStoreError(lost.what());
+    }
 }
 
 void SqliteScoreStore::Save(StoredRecord record, SaveDone done) {

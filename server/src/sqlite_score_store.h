@@ -43,13 +43,19 @@ private:
     struct FileId {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        bool operator==(const FileId&) const = default;
     };
 
     std::unique_ptr<SqliteConnection> Open(bool reader) const;
     std::unique_ptr<SqliteConnection> OpenWriter() const;
-    FileId CurrentFileId() const;
-    // Writer thread only: throws once the path no longer names the file this store has open.
+    // Zero when nothing is there.
+    static FileId IdOf(const std::string& path);
+    // Writer thread only: throws once the path no longer names the file this store has open, or
+    // its journal; a lost journal is first copied into the main file, so nothing acknowledged
+    // stays only in a file no one can open again.
     void CheckStillOurs();
+    // Between saves, so a lost file is noticed (and its journal saved) without waiting for one.
+    void WatchFiles();
     void CommitBatch(std::vector<PendingSave>& batch);
     void ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore);
     static std::vector<ScoreRecord> ReadTopTen(SqliteConnection& db, const std::string& savedSince);
@@ -57,6 +63,7 @@ private:
     SqliteOptions options;
     std::unique_ptr<SqliteConnection> writer;
     FileId fileId;
+    FileId journalId;
     std::string lostFile; // set on the writer thread once the file is gone
     ConnectionPool<SqliteConnection> readers;
     GroupCommitter committer; // last: its thread uses everything above
