@@ -315,19 +315,31 @@ std::int64_t PostgresScoreStore::RemoveSavedBefore(const std::string& cutoff) {
             std::map<std::int32_t, std::int64_t> delta;
             for (const std::int64_t score : scores) {
                 const std::string scoreText = std::to_string(score);
-                const auto kept = writer->Exec(
-                    "SELECT COALESCE(MIN(tie), (SELECT count FROM score_ties WHERE score = $1)) FROM scores "
-                    "WHERE score = $1 AND saved_at >= $2::timestamptz",
+                const auto next = writer->Exec("SELECT count FROM score_ties WHERE score = $1", {scoreText});
+                const std::int64_t nextTie = next.Rows() > 0 ? next.Int(0, 0) : 0;
+                // Every old record goes, also one saved (or imported) after a newer one of its score.
+                const auto gone = writer->Exec(
+                    "DELETE FROM scores WHERE score = $1 AND saved_at < $2::timestamptz RETURNING tie, hidden",
                     {scoreText, cutoff});
-                const std::string firstKept = kept.Text(0, 0);
-                const auto gone = writer->Exec("DELETE FROM scores WHERE score = $1 AND tie < $2 RETURNING hidden",
-                                               {scoreText, firstKept});
+                std::int64_t lastRemoved = -1;
                 for (int row = 0; row < gone.Rows(); ++row) {
                     ++removed;
-                    if (gone.Text(row, 0) != "t") --delta[static_cast<std::int32_t>(score)];
+                    lastRemoved = std::max<std::int64_t>(lastRemoved, gone.Int(row, 0));
+                    if (gone.Text(row, 1) != "t") --delta[static_cast<std::int32_t>(score)];
+                }
+                const auto left = writer->Exec("SELECT MIN(tie), COUNT(*) FROM scores WHERE score = $1", {scoreText});
+                const std::int64_t kept = left.Int(0, 1);
+                std::int64_t firstKept = kept > 0 ? left.Int(0, 0) : nextTie;
+                // As in the SQLite store: the kept ties must run without a gap up to the next one.
+                if (kept > 0 && lastRemoved > firstKept) {
+                    writer->Exec("UPDATE scores SET tie = -1 - tie WHERE score = $1", {scoreText});
+                    writer->Exec("UPDATE scores SET tie = kept.tie FROM (SELECT id, $2::bigint - ROW_NUMBER() OVER "
+                                 "(ORDER BY tie) AS tie FROM scores WHERE score = $1) AS kept WHERE scores.id = kept.id",
+                                 {scoreText, std::to_string(nextTie)});
+                    firstKept = nextTie - kept;
                 }
                 writer->Exec("UPDATE score_ties SET base = GREATEST(base, $2) WHERE score = $1",
-                             {scoreText, firstKept});
+                             {scoreText, std::to_string(firstKept)});
             }
             ApplyTreeChanges(*writer, delta);
             transaction.Commit();

@@ -343,28 +343,45 @@ std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
         }
         std::map<std::int32_t, std::int64_t> delta;
         for (const std::int32_t score : scores) {
-            // Ties grow with time, so the old records of a score are the ones before its first
-            // kept record; removing exactly those keeps every other place free of gaps.
-            std::int64_t firstKept = 0;
+            std::int64_t next = 0;
             {
-                auto kept = writer->Query("SELECT MIN(tie) FROM scores WHERE score = ?1 AND saved_at >= ?2");
-                kept->Bind(1, score).Bind(2, cutoff);
-                kept->Step();
-                if (!kept->IsNull(0)) {
-                    firstKept = kept->Int(0);
-                } else {
-                    auto next = writer->Query("SELECT count FROM score_ties WHERE score = ?1");
-                    next->Bind(1, score);
-                    if (next->Step()) firstKept = next->Int(0);
-                }
+                auto ties = writer->Query("SELECT count FROM score_ties WHERE score = ?1");
+                ties->Bind(1, score);
+                if (ties->Step()) next = ties->Int(0);
             }
+            // Every old record goes, also one saved (or imported) after a newer one of its score.
+            std::int64_t lastRemoved = -1;
             {
-                auto remove = writer->Query("DELETE FROM scores WHERE score = ?1 AND tie < ?2 RETURNING hidden");
-                remove->Bind(1, score).Bind(2, firstKept);
+                auto remove = writer->Query("DELETE FROM scores WHERE score = ?1 AND saved_at < ?2 RETURNING tie, hidden");
+                remove->Bind(1, score).Bind(2, cutoff);
                 while (remove->Step()) {
                     ++removed;
-                    if (remove->Int(0) == 0) --delta[score];
+                    lastRemoved = std::max(lastRemoved, remove->Int(0));
+                    if (remove->Int(1) == 0) --delta[score];
                 }
+            }
+            std::int64_t firstKept = next;
+            std::int64_t kept = 0;
+            {
+                auto left = writer->Query("SELECT MIN(tie), COUNT(*) FROM scores WHERE score = ?1");
+                left->Bind(1, score);
+                left->Step();
+                if (!left->IsNull(0)) firstKept = left->Int(0);
+                kept = left->Int(1);
+            }
+            // Places count ties from the base, so the kept ties must run without a gap up to the
+            // next one: old records in front only move the base; a gap among them closes up,
+            // each record keeping its order.
+            if (kept > 0 && lastRemoved > firstKept) {
+                auto flip = writer->Query("UPDATE scores SET tie = -1 - tie WHERE score = ?1");
+                flip->Bind(1, score);
+                flip->Step();
+                auto close = writer->Query(
+                    "UPDATE scores SET tie = kept.tie FROM (SELECT id, ?2 - ROW_NUMBER() OVER (ORDER BY tie) AS tie "
+                    "FROM scores WHERE score = ?1) AS kept WHERE scores.id = kept.id");
+                close->Bind(1, score).Bind(2, next);
+                close->Step();
+                firstKept = next - kept;
             }
             {
                 auto base = writer->Query("UPDATE score_ties SET base = max(base, ?2) WHERE score = ?1");
