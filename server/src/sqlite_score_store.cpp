@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <thread>
@@ -400,22 +404,33 @@ void SqliteScoreStore::Drain() { committer.Drain(); }
 
 void SqliteScoreStore::Backup(const std::string& destination) {
     if (std::filesystem::exists(destination)) throw StoreError(destination + " already exists; give a new file");
-    auto source = readers.Take();
-    SqliteConnection target(destination);
-    sqlite3_backup* backup = sqlite3_backup_init(target.Handle(), "main", source->Handle(), "main");
-    if (!backup) throw StoreError("sqlite backup: " + std::string(sqlite3_errmsg(target.Handle())));
+    // Written beside the destination and linked into place at the end: a half-made copy never
+    // bears its name, and a file that appeared there meanwhile is not overwritten.
+    const std::string partial = destination + ".partial-" + std::to_string(getpid());
+    std::filesystem::remove(partial);
     int result = SQLITE_OK;
-    // A few pages at a time, so the writer is never held up for long.
-    while ((result = sqlite3_backup_step(backup, 256)) == SQLITE_OK || result == SQLITE_BUSY ||
-           result == SQLITE_LOCKED) {
-        if (result != SQLITE_OK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        auto source = readers.Take();
+        SqliteConnection target(partial);
+        sqlite3_backup* backup = sqlite3_backup_init(target.Handle(), "main", source->Handle(), "main");
+        if (!backup) throw StoreError("sqlite backup: " + std::string(sqlite3_errmsg(target.Handle())));
+        // All pages in one step: one read snapshot, which saves made meanwhile never disturb
+        // (copying a few pages at a time starts again after every commit, and so never ends).
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            result = sqlite3_backup_step(backup, -1);
+            if (result != SQLITE_BUSY && result != SQLITE_LOCKED) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        sqlite3_backup_finish(backup);
     }
-    sqlite3_backup_finish(backup);
     if (result != SQLITE_DONE) {
-        const std::string message = sqlite3_errstr(result);
-        std::filesystem::remove(destination);
-        throw StoreError("sqlite backup: " + message);
+        std::filesystem::remove(partial);
+        throw StoreError("sqlite backup: " + std::string(sqlite3_errstr(result)));
     }
+    const bool linked = link(partial.c_str(), destination.c_str()) == 0;
+    const int linkError = errno;
+    std::filesystem::remove(partial);
+    if (!linked) throw StoreError("cannot name the copy " + destination + ": " + std::strerror(linkError));
 }
 
 } // namespace tq
