@@ -186,6 +186,7 @@ HttpReply ScoreService::StoreFailure(const std::string& message) {
 HttpReply ScoreService::RankingReply(const std::string& token) {
     const auto ranking = IsWellFormedToken(token) ? store.RankOf(token) : std::nullopt;
     if (!ranking) throw RequestError(404, "unknown token");
+    if (ranking->fromMemory) metrics.CountRankingFromMemory();
     nlohmann::ordered_json body;
     body["topten_data"] = nlohmann::ordered_json::array();
     for (const auto& record : ranking->topTen) body["topten_data"].push_back(ToJson(record));

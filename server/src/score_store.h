@@ -16,6 +16,7 @@ namespace tq {
 struct Ranking {
     std::vector<ScoreRecord> topTen;
     std::int64_t place = 0;
+    bool fromMemory = false; // answered by the copy in memory, without a query
 };
 
 // The store could not do its work (database gone, disk full); not the client's fault.

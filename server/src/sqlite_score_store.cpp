@@ -44,6 +44,8 @@ CREATE TABLE IF NOT EXISTS score_ties (
 );
 CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, checked_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS score_version (id INTEGER PRIMARY KEY, version INTEGER NOT NULL);
+INSERT OR IGNORE INTO score_version (id, version) VALUES (1, 0);
 )";
 
 // Stores made before hiding and retention get their columns first.
@@ -78,6 +80,11 @@ StoredRecord ReadStored(const SqliteStatement& row) {
 
 constexpr const char* kStoredColumns = "token, name, age, buddy_name, buddy_type, score, saved_at, hidden";
 
+std::int64_t ReadVersion(SqliteConnection& db) {
+    auto query = db.Query("SELECT version FROM score_version WHERE id = 1");
+    return query->Step() ? query->Int(0) : 0;
+}
+
 } // namespace
 
 SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
@@ -85,6 +92,41 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
       committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch,
                 [this] { WatchFiles(); }) {
     for (int i = 0; i < std::max(1, options.readers); ++i) readers.Add(Open(true));
+    if (options.rankFromMemory) cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
+}
+
+std::int64_t SqliteScoreStore::NextVersion() {
+    auto next = writer->Query("UPDATE score_version SET version = version + 1 WHERE id = 1 RETURNING version");
+    if (!next->Step()) throw StoreError("sqlite: the store has no version row");
+    return next->Int(0);
+}
+
+RankingState SqliteScoreStore::LoadRankings() const {
+    auto db = Open(true);
+    Transaction transaction(*db, "BEGIN");
+    RankingState state;
+    state.version = ReadVersion(*db);
+    {
+        auto all = db->Query("SELECT token, score, tie, hidden FROM scores");
+        while (all->Step()) {
+            state.Add({all->Text(0), static_cast<std::int32_t>(all->Int(1)), all->Int(2), all->Int(3) != 0, {}});
+        }
+    }
+    {
+        auto bases = db->Query("SELECT score, base FROM score_ties WHERE base <> 0");
+        while (bases->Step()) state.groups[static_cast<std::int32_t>(bases->Int(0))].base = bases->Int(1);
+    }
+    {
+        auto top = db->Query("SELECT name, age, buddy_name, buddy_type, score, tie FROM scores "
+                             "WHERE hidden = 0 ORDER BY score DESC, tie LIMIT 10");
+        while (top->Step()) {
+            const auto score = static_cast<std::int32_t>(top->Int(4));
+            state.topTen.push_back({score, top->Int(5), {top->Text(0), top->Text(1), top->Text(2), top->Text(3), score}});
+        }
+    }
+    state.SortHiddenTies();
+    transaction.Commit();
+    return state;
 }
 
 std::unique_ptr<SqliteConnection> SqliteScoreStore::Open(bool reader) const {
@@ -201,8 +243,16 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
         }
     }
     ApplyTreeChanges(VisiblePerScore(batch));
+    std::vector<RankedRecord> ranked;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].outcome != SaveOutcome::Stored) continue;
+        const StoredRecord& stored = batch[i].record;
+        ranked.push_back({stored.token, stored.record.score, ties[i], stored.hidden, stored.record});
+    }
+    const std::int64_t version = ranked.empty() ? 0 : NextVersion();
     transaction.Commit();
     CheckStillOurs();
+    if (cache && version > 0) cache->Committed(version, std::move(ranked));
 }
 
 void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore) {
@@ -217,6 +267,9 @@ void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_
 
 std::optional<Ranking> SqliteScoreStore::RankOf(const std::string& token) {
     auto db = readers.Take();
+    if (cache) {
+        if (auto ranking = cache->Find(token, ReadVersion(*db))) return ranking;
+    }
     // One read transaction: the place and the list come from the same snapshot.
     Transaction transaction(*db, "BEGIN");
     std::int32_t score = 0;
@@ -307,6 +360,7 @@ HideOutcome SqliteScoreStore::SetHidden(const std::string& token, bool hidden) {
             score = static_cast<std::int32_t>(update->Int(0));
         }
         ApplyTreeChanges({{score, hidden ? -1 : 1}});
+        NextVersion();
         transaction.Commit();
         CheckStillOurs();
     });
@@ -394,6 +448,7 @@ std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
             }
         }
         ApplyTreeChanges(delta);
+        if (removed > 0) NextVersion();
         transaction.Commit();
         CheckStillOurs();
     });

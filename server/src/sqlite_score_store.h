@@ -7,6 +7,7 @@
 
 #include "connection_pool.h"
 #include "group_committer.h"
+#include "ranking_cache.h"
 #include "score_store.h"
 #include "sqlite_connection.h"
 
@@ -17,6 +18,8 @@ struct SqliteOptions {
     int readers = 4;
     // Off only for bulk loads in benchmarks: without it an acknowledged save can be lost.
     bool syncEveryCommit = true;
+    // Rankings from a copy in memory (see RankingCache); the one-off tools do without.
+    bool rankFromMemory = false;
 };
 
 // One file in WAL mode: one writer connection that group-commits, and reader connections that
@@ -59,6 +62,9 @@ private:
     void CommitBatch(std::vector<PendingSave>& batch);
     void ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore);
     static std::vector<ScoreRecord> ReadTopTen(SqliteConnection& db, const std::string& savedSince);
+    // Writer only: the next version of the store, inside the transaction that changes a place.
+    std::int64_t NextVersion();
+    RankingState LoadRankings() const;
 
     SqliteOptions options;
     std::unique_ptr<SqliteConnection> writer;
@@ -66,6 +72,7 @@ private:
     FileId journalId;
     std::string lostFile; // set on the writer thread once the file is gone
     ConnectionPool<SqliteConnection> readers;
+    std::unique_ptr<RankingCache> cache;
     GroupCommitter committer; // last: its thread uses everything above
 };
 
