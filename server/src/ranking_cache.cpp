@@ -75,6 +75,7 @@ std::optional<Ranking> RankingCache::Find(const std::string& token, std::int64_t
             const RankingState::Entry& entry = found->second;
             Ranking ranking;
             ranking.fromMemory = true;
+            ranking.version = state.version;
             for (const auto& top : state.topTen) ranking.topTen.push_back(top.record);
             if (!entry.hidden) {
                 std::int64_t place = 1;

@@ -55,6 +55,8 @@ CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
 )";
 
 constexpr std::size_t kMaxBatch = 512;
+// One for each HTTP thread, as a rule; a thread that finds none left asks a worker.
+constexpr int kVersionReaders = 4;
 
 using Transaction = ScopedTransaction<SqliteConnection>;
 
@@ -92,7 +94,33 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
       committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch,
                 [this] { WatchFiles(); }) {
     for (int i = 0; i < std::max(1, options.readers); ++i) readers.Add(Open(true));
-    if (options.rankFromMemory) cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
+    if (options.rankFromMemory) {
+        cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
+        for (int i = 0; i < kVersionReaders; ++i) {
+            versionReaders.push_back(Open(true));
+            versionReaders.back()->Exec("PRAGMA busy_timeout = 0");
+        }
+    }
+}
+
+std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& token) {
+    if (!cache) return std::nullopt;
+    std::unique_ptr<SqliteConnection> db;
+    {
+        std::lock_guard lock(versionReadersMutex);
+        if (versionReaders.empty()) return std::nullopt;
+        db = std::move(versionReaders.back());
+        versionReaders.pop_back();
+    }
+    std::optional<Ranking> ranking;
+    try {
+        ranking = cache->Find(token, ReadVersion(*db));
+    } catch (const StoreError&) {
+        // Busy or failing: the workers ask the store the slow way.
+    }
+    std::lock_guard lock(versionReadersMutex);
+    versionReaders.push_back(std::move(db));
+    return ranking;
 }
 
 std::int64_t SqliteScoreStore::NextVersion() {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 #include "connection_pool.h"
@@ -31,6 +33,7 @@ public:
 
     void Save(StoredRecord record, SaveDone done) override;
     std::optional<Ranking> RankOf(const std::string& token) override;
+    std::optional<Ranking> RankFromMemoryNow(const std::string& token) override;
     std::vector<ScoreRecord> TopTen(const std::string& savedSince) override;
     void ProbeWrite(WriteDone done) override;
     HideOutcome SetHidden(const std::string& token, bool hidden) override;
@@ -73,6 +76,9 @@ private:
     std::string lostFile; // set on the writer thread once the file is gone
     ConnectionPool<SqliteConnection> readers;
     std::unique_ptr<RankingCache> cache;
+    // Connections that only read the store's version, and never wait for a lock.
+    std::mutex versionReadersMutex;
+    std::vector<std::unique_ptr<SqliteConnection>> versionReaders;
     GroupCommitter committer; // last: its thread uses everything above
 };
 

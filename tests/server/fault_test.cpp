@@ -63,6 +63,8 @@ TEST_F(FaultTest, ADeletedOrReplacedStoreRefusesSavesAndHealthWithOneLogLine) {
         const Reply health = Send(client, "GET", "/healthz");
         EXPECT_EQ(health.status, 503);
         EXPECT_NE(health.body.find("cannot be written"), std::string::npos) << health.body;
+        // The reader of its stderr may be a moment behind.
+        EXPECT_TRUE(server.WaitForErrors("deleted or replaced")) << server.Errors();
         EXPECT_EQ(Count(server.Errors(), "deleted or replaced"), 1u) << server.Errors();
         EXPECT_TRUE(server.Running());
     }
