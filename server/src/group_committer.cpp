@@ -1,9 +1,17 @@
 #include "group_committer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <future>
 
 namespace tq {
+namespace {
+
+// How long a commit may wait for the rest of the last batch's clients.
+constexpr auto kGather = std::chrono::microseconds(1000);
+
+} // namespace
 
 GroupCommitter::GroupCommitter(CommitBatch commitBatch, std::size_t batchLimit, std::function<void()> whenIdle)
     : commit(std::move(commitBatch)), maxBatch(batchLimit), idleWork(std::move(whenIdle)), writer([this] { Loop(); }) {}
@@ -85,11 +93,17 @@ void GroupCommitter::Loop() {
                 wake.wait(lock, ready);
             }
             if (saves.empty() && tasks.empty()) return;
+            // The clients of the last batch are sending their next saves right now: waiting a
+            // moment for them gives all of them one sync instead of two for most.
+            if (!stopping && !saves.empty() && saves.size() < lastBatch) {
+                wake.wait_for(lock, kGather, [this] { return stopping || saves.size() >= lastBatch; });
+            }
             todo.swap(tasks);
             while (!saves.empty() && batch.size() < maxBatch) {
                 batch.push_back(std::move(saves.front()));
                 saves.pop_front();
             }
+            lastBatch = std::max<std::size_t>(1, batch.size());
             busy = true;
         }
         for (auto& task : todo) {

@@ -53,6 +53,7 @@ private:
     std::condition_variable idle;
     std::deque<PendingSave> saves;
     std::deque<std::function<void()>> tasks;
+    std::size_t lastBatch = 1; // saves in the last commit
     bool busy = false;
     bool stopping = false;
     std::thread writer; // last: it starts once everything above is ready

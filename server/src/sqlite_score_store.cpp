@@ -57,6 +57,8 @@ CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
 constexpr std::size_t kMaxBatch = 512;
 // One for each HTTP thread, as a rule; a thread that finds none left asks a worker.
 constexpr int kVersionReaders = 4;
+// Journal pages after which the checkpointer copies them into the main file.
+constexpr int kCheckpointFrames = 4000;
 
 using Transaction = ScopedTransaction<SqliteConnection>;
 
@@ -101,6 +103,50 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
             versionReaders.back()->Exec("PRAGMA busy_timeout = 0");
         }
     }
+    // Checkpoints the writer would make as it commits are made beside it instead. Last: nothing
+    // may throw once the thread runs.
+    auto checkpointConnection = Open(false);
+    committer.RunAndWait([&] { sqlite3_wal_hook(writer->Handle(), &SqliteScoreStore::AfterCommit, this); });
+    checkpointer = std::thread(
+        [this, db = std::move(checkpointConnection)]() mutable { CheckpointLoop(std::move(db)); });
+}
+
+SqliteScoreStore::~SqliteScoreStore() {
+    committer.Drain();
+    {
+        std::lock_guard lock(checkpointMutex);
+        checkpointStopping = true;
+    }
+    checkpointWake.notify_all();
+    checkpointer.join();
+}
+
+int SqliteScoreStore::AfterCommit(void* self, sqlite3*, const char*, int frames) {
+    if (frames < kCheckpointFrames) return SQLITE_OK;
+    auto* store = static_cast<SqliteScoreStore*>(self);
+    {
+        std::lock_guard lock(store->checkpointMutex);
+        store->checkpointWanted = true;
+    }
+    store->checkpointWake.notify_one();
+    return SQLITE_OK;
+}
+
+void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
+    std::unique_lock lock(checkpointMutex);
+    for (;;) {
+        checkpointWake.wait(lock, [this] { return checkpointStopping || checkpointWanted; });
+        if (checkpointStopping) return;
+        checkpointWanted = false;
+        lock.unlock();
+        try {
+            // Passive: copies what no reader still needs and never holds up the writer.
+            db->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const StoreError& failure) {
+            LogStoreError(std::string("checkpoint: ") + failure.what());
+        }
+        lock.lock();
+    }
 }
 
 std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& token) {
@@ -129,8 +175,9 @@ std::int64_t SqliteScoreStore::NextVersion() {
     return next->Int(0);
 }
 
-RankingState SqliteScoreStore::LoadRankings() const {
-    auto db = Open(true);
+RankingState SqliteScoreStore::LoadRankings() {
+    // A connection of the pool's: one opened now, once a journal was lost, would make a new one.
+    auto db = readers.Take();
     Transaction transaction(*db, "BEGIN");
     RankingState state;
     state.version = ReadVersion(*db);
@@ -174,9 +221,6 @@ std::unique_ptr<SqliteConnection> SqliteScoreStore::OpenWriter() const {
     try {
         auto db = Open(false);
         if (db->ReadOnly()) throw StoreError("the file is read-only");
-        // Each commit writes many scattered pages; checkpointing every 40 MB of journal rather than 4 MB
-        // copies the often-changed ones back far less often, and holds up fewer commits.
-        db->Exec("PRAGMA wal_autocheckpoint = 10000");
         Transaction transaction(*db, "BEGIN IMMEDIATE");
         db->Exec(kSchema);
         if (!HasColumn(*db, "scores", "hidden"))

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -67,7 +69,7 @@ private:
     static std::vector<ScoreRecord> ReadTopTen(SqliteConnection& db, const std::string& savedSince);
     // Writer only: the next version of the store, inside the transaction that changes a place.
     std::int64_t NextVersion();
-    RankingState LoadRankings() const;
+    RankingState LoadRankings();
 
     SqliteOptions options;
     std::unique_ptr<SqliteConnection> writer;
@@ -76,10 +78,21 @@ private:
     std::string lostFile; // set on the writer thread once the file is gone
     ConnectionPool<SqliteConnection> readers;
     std::unique_ptr<RankingCache> cache;
+    // Checkpoints run here, beside the writer, never in a commit that saves wait for.
+    void CheckpointLoop(std::unique_ptr<SqliteConnection> db);
+    static int AfterCommit(void* store, struct sqlite3* db, const char* name, int frames);
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWake;
+    bool checkpointWanted = false;
+    bool checkpointStopping = false;
+    std::thread checkpointer;
     // Connections that only read the store's version, and never wait for a lock.
     std::mutex versionReadersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> versionReaders;
     GroupCommitter committer; // last: its thread uses everything above
+
+public:
+    ~SqliteScoreStore() override;
 };
 
 } // namespace tq
