@@ -181,10 +181,11 @@ public:
         if (binary.empty()) return;
         for (int attempt = 0; attempt < 20 && pid < 0; ++attempt) {
             port = 20000 + static_cast<int>((getpid() * 31 + attempt * 977) % 30000);
-            std::vector<std::string> args = {binary,     "--port",       std::to_string(port), "--bind",
-                                             "127.0.0.1", "--dir",       folder.string(),      "--save",
-                                             "",          "--appendonly", "yes",               "--appendfsync",
-                                             "always",    "--logfile",    (folder / "redis.log").string()};
+            std::vector<std::string> args = {binary,          "--port",    std::to_string(port),
+                                             "--bind",        "127.0.0.1", "--dir",
+                                             folder.string(), "--save",    "",
+                                             "--appendonly",  "yes",       "--appendfsync",
+                                             "always",        "--logfile", (folder / "redis.log").string()};
             std::vector<char*> argv;
             for (auto& arg : args) argv.push_back(arg.data());
             argv.push_back(nullptr);
@@ -295,18 +296,26 @@ void RegisterService(const std::string& prefix, int port, bool saves) {
     auto connect = [port] { return std::make_unique<HttpClient>(port); };
     for (const int clients : kClientCounts) {
         const std::string suffix = "/clients:" + std::to_string(clients);
-        benchmark::RegisterBenchmark((prefix + "Ranking" + suffix).c_str(), [=](benchmark::State& state) {
-            Measure<HttpClient>(state, clients, connect, [](HttpClient& client, int c, int i) {
-                const auto& token = tokens[static_cast<std::size_t>(c * 7919 + i * 104729) % tokens.size()];
-                return client.Send("GET", "/Services/genTopTenData/" + token).status == 200;
-            });
-        })->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (prefix + "Ranking" + suffix).c_str(),
+            [=](benchmark::State& state) {
+                Measure<HttpClient>(state, clients, connect, [](HttpClient& client, int c, int i) {
+                    const auto& token = tokens[static_cast<std::size_t>(c * 7919 + i * 104729) % tokens.size()];
+                    return client.Send("GET", "/Services/genTopTenData/" + token).status == 200;
+                });
+            })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         if (!saves) continue;
-        benchmark::RegisterBenchmark((prefix + "Save" + suffix).c_str(), [=](benchmark::State& state) {
-            Measure<HttpClient>(state, clients, connect, [](HttpClient& client, int, int) {
-                return client.Send("POST", "/Services/saveScore", Body(nextSave++)).status == 200;
-            });
-        })->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (prefix + "Save" + suffix).c_str(),
+            [=](benchmark::State& state) {
+                Measure<HttpClient>(state, clients, connect, [](HttpClient& client, int, int) {
+                    return client.Send("POST", "/Services/saveScore", Body(nextSave++)).status == 200;
+                });
+            })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -314,19 +323,27 @@ void RegisterRedis(int port) {
     auto connect = [port] { return std::make_unique<RedisClient>(port); };
     for (const int clients : kClientCounts) {
         const std::string suffix = "/clients:" + std::to_string(clients);
-        benchmark::RegisterBenchmark(("Redis/Ranking" + suffix).c_str(), [=](benchmark::State& state) {
-            Measure<RedisClient>(state, clients, connect, [](RedisClient& redis, int c, int i) {
-                const auto& token = tokens[static_cast<std::size_t>(c * 7919 + i * 104729) % tokens.size()];
-                return redis.Call({"EVAL", kRedisRank, "1", "scores", token});
-            });
-        })->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Redis/Save" + suffix).c_str(), [=](benchmark::State& state) {
-            Measure<RedisClient>(state, clients, connect, [](RedisClient& redis, int, int) {
-                const int n = nextSave++;
-                return redis.Call({"EVAL", kRedisSave, "2", "rec:" + Token(n), "scores", "ผู้เล่น " + std::to_string(n),
-                                   std::to_string(ScoreOf(n))});
-            });
-        })->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("Redis/Ranking" + suffix).c_str(),
+            [=](benchmark::State& state) {
+                Measure<RedisClient>(state, clients, connect, [](RedisClient& redis, int c, int i) {
+                    const auto& token = tokens[static_cast<std::size_t>(c * 7919 + i * 104729) % tokens.size()];
+                    return redis.Call({"EVAL", kRedisRank, "1", "scores", token});
+                });
+            })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("Redis/Save" + suffix).c_str(),
+            [=](benchmark::State& state) {
+                Measure<RedisClient>(state, clients, connect, [](RedisClient& redis, int, int) {
+                    const int n = nextSave++;
+                    return redis.Call({"EVAL", kRedisSave, "2", "rec:" + Token(n), "scores",
+                                       "ผู้เล่น " + std::to_string(n), std::to_string(ScoreOf(n))});
+                });
+            })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -454,9 +471,11 @@ int main(int argc, char** argv) {
         if (server->Pid() <= 0) continue;
         HttpClient client(server->Port());
         const std::string metrics = client.Send("GET", "/metrics").body;
-        for (const char* name : {"\ntoothquest_rankings_from_memory_total ", "\ntoothquest_requests_total{route=\"ranking\""}) {
+        for (const char* name :
+             {"\ntoothquest_rankings_from_memory_total ", "\ntoothquest_requests_total{route=\"ranking\""}) {
             const auto at = metrics.find(name);
-            if (at != std::string::npos) std::cout << metrics.substr(at + 1, metrics.find('\n', at + 1) - at - 1) << "\n";
+            if (at != std::string::npos)
+                std::cout << metrics.substr(at + 1, metrics.find('\n', at + 1) - at - 1) << "\n";
         }
     }
     return status;

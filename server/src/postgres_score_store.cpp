@@ -123,8 +123,11 @@ RankingState PostgresScoreStore::LoadRankings() const {
         const auto rows = db.Exec("FETCH 10000 FROM ranked_rows");
         if (rows.Rows() == 0) break;
         for (int row = 0; row < rows.Rows(); ++row) {
-            state.Add({rows.Text(row, 0), static_cast<std::int32_t>(rows.Int(row, 1)), rows.Int(row, 2),
-                       rows.Text(row, 3) == "t", {}});
+            state.Add({rows.Text(row, 0),
+                       static_cast<std::int32_t>(rows.Int(row, 1)),
+                       rows.Int(row, 2),
+                       rows.Text(row, 3) == "t",
+                       {}});
         }
     }
     db.Exec("CLOSE ranked_rows");
@@ -386,9 +389,10 @@ std::int64_t PostgresScoreStore::RemoveSavedBefore(const std::string& cutoff) {
                 // As in the SQLite store: the kept ties must run without a gap up to the next one.
                 if (kept > 0 && lastRemoved > firstKept) {
                     writer->Exec("UPDATE scores SET tie = -1 - tie WHERE score = $1", {scoreText});
-                    writer->Exec("UPDATE scores SET tie = kept.tie FROM (SELECT id, $2::bigint - ROW_NUMBER() OVER "
-                                 "(ORDER BY tie) AS tie FROM scores WHERE score = $1) AS kept WHERE scores.id = kept.id",
-                                 {scoreText, std::to_string(nextTie)});
+                    writer->Exec(
+                        "UPDATE scores SET tie = kept.tie FROM (SELECT id, $2::bigint - ROW_NUMBER() OVER "
+                        "(ORDER BY tie) AS tie FROM scores WHERE score = $1) AS kept WHERE scores.id = kept.id",
+                        {scoreText, std::to_string(nextTie)});
                     firstKept = nextTie - kept;
                 }
                 writer->Exec("UPDATE score_ties SET base = GREATEST(base, $2) WHERE score = $1",

@@ -84,9 +84,8 @@ std::optional<Ranking> RankingCache::Find(const std::string& token, std::int64_t
                     if (count != state.tree.end()) place += count->second;
                 }
                 const RankingState::Group& group = state.groups.at(entry.score);
-                const auto hiddenAhead =
-                    std::lower_bound(group.hiddenTies.begin(), group.hiddenTies.end(), entry.tie) -
-                    group.hiddenTies.begin();
+                const auto hiddenAhead = std::lower_bound(group.hiddenTies.begin(), group.hiddenTies.end(), entry.tie) -
+                                         group.hiddenTies.begin();
                 ranking.place = place + entry.tie - group.base - hiddenAhead;
             }
             return ranking;

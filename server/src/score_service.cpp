@@ -70,7 +70,8 @@ ScoreService::ScoreService(ScoreStore& target, const ServiceOptions& settings)
                  LogStoreError(failure);
                  metrics.CountStoreError();
              }),
-      openConnections([] { return std::size_t{0}; }), accessLog(std::cout), workers(std::make_unique<WorkerPool>(settings.threads)) {
+      openConnections([] { return std::size_t{0}; }), accessLog(std::cout),
+      workers(std::make_unique<WorkerPool>(settings.threads)) {
     if (options.keepDays > 0) retention = std::thread([this] { RetentionLoop(); });
 }
 

@@ -12,8 +12,8 @@
 
 #include "save_batch.h"
 #include "scoped_transaction.h"
-#include "store_error_log.h"
 #include "score_tree.h"
+#include "store_error_log.h"
 #include "utc_time.h"
 
 namespace tq {
@@ -93,8 +93,7 @@ std::int64_t ReadVersion(SqliteConnection& db) {
 
 SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
     : options(settings), writer(OpenWriter()), fileId(IdOf(options.path)), journalId(IdOf(options.path + "-wal")),
-      committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch,
-                [this] { WatchFiles(); }) {
+      committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch, [this] { WatchFiles(); }) {
     for (int i = 0; i < std::max(1, options.readers); ++i) readers.Add(Open(true));
     if (options.rankFromMemory) {
         cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
@@ -107,8 +106,8 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
     // may throw once the thread runs.
     auto checkpointConnection = Open(false);
     committer.RunAndWait([&] { sqlite3_wal_hook(writer->Handle(), &SqliteScoreStore::AfterCommit, this); });
-    checkpointer = std::thread(
-        [this, db = std::move(checkpointConnection)]() mutable { CheckpointLoop(std::move(db)); });
+    checkpointer =
+        std::thread([this, db = std::move(checkpointConnection)]() mutable { CheckpointLoop(std::move(db)); });
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
@@ -196,7 +195,8 @@ RankingState SqliteScoreStore::LoadRankings() {
                              "WHERE hidden = 0 ORDER BY score DESC, tie LIMIT 10");
         while (top->Step()) {
             const auto score = static_cast<std::int32_t>(top->Int(4));
-            state.topTen.push_back({score, top->Int(5), {top->Text(0), top->Text(1), top->Text(2), top->Text(3), score}});
+            state.topTen.push_back(
+                {score, top->Int(5), {top->Text(0), top->Text(1), top->Text(2), top->Text(3), score}});
         }
     }
     state.SortHiddenTies();
@@ -258,7 +258,8 @@ void SqliteScoreStore::CheckStillOurs() {
             try {
                 writer->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
             } catch (const StoreError& error) {
-                lostFile += " (and its saves could not be copied into the main file: " + std::string(error.what()) + ")";
+                lostFile +=
+                    " (and its saves could not be copied into the main file: " + std::string(error.what()) + ")";
             }
         }
     }
@@ -482,7 +483,8 @@ std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
             // Every old record goes, also one saved (or imported) after a newer one of its score.
             std::int64_t lastRemoved = -1;
             {
-                auto remove = writer->Query("DELETE FROM scores WHERE score = ?1 AND saved_at < ?2 RETURNING tie, hidden");
+                auto remove =
+                    writer->Query("DELETE FROM scores WHERE score = ?1 AND saved_at < ?2 RETURNING tie, hidden");
                 remove->Bind(1, score).Bind(2, cutoff);
                 while (remove->Step()) {
                     ++removed;

@@ -147,8 +147,8 @@ TEST_F(BoardPageTest, FitsEachProjectorWithoutScrollingAllThreeListsOfTenInLarge
     auto client = server.Client();
     for (int i = 0; i < 12; ++i) {
         // Names as long as a child may type, and short ones.
-        const std::string name = i % 3 == 0 ? "เด็กหญิงสมศรีมีความสุขมากที่สุดในโลกใบนี้ " + std::to_string(i)
-                                            : "มานี " + std::to_string(i);
+        const std::string name =
+            i % 3 == 0 ? "เด็กหญิงสมศรีมีความสุขมากที่สุดในโลกใบนี้ " + std::to_string(i) : "มานี " + std::to_string(i);
         ASSERT_EQ(Save(client, ScoreBody(name, std::to_string(900 - i), "คุณแม่ใจดีที่สุด", "ผู้ปกครอง")).status, 200);
     }
     std::string page = Send(client, "GET", "/").body;

@@ -28,17 +28,17 @@ TEST_F(ConformanceTest, AbsoluteFormTargetsAreServedLikeTheirPath) {
     ASSERT_EQ(saved.status, 200);
     const std::string origin = "http://127.0.0.1:" + std::to_string(server.Port());
     EXPECT_EQ(Exchange(server.Port(), "GET " + origin + "/healthz HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
-    const Reply ranking =
-        Exchange(server.Port(), "GET HTTP://Example.org/Services/genTopTenData/" + saved.body + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    const Reply ranking = Exchange(server.Port(), "GET HTTP://Example.org/Services/genTopTenData/" + saved.body +
+                                                      " HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(ranking.status, 200);
     EXPECT_EQ(ranking.body, RankingOf(client, saved.body).body);
     const Reply board = Exchange(server.Port(), "GET " + origin + " HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(board.status, 200);
     EXPECT_NE(board.body.find("เต็ม"), std::string::npos);
     const std::string body = ScoreBody("ไกล", "41");
-    const Reply remote = Exchange(server.Port(), "POST " + origin +
-                                                     "/Services/saveScore HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                                                     std::to_string(body.size()) + "\r\n\r\n" + body);
+    const Reply remote =
+        Exchange(server.Port(), "POST " + origin + "/Services/saveScore HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body);
     EXPECT_EQ(remote.status, 200);
     EXPECT_EQ(PlaceOf(client, remote.body), 1);
 }
@@ -73,8 +73,8 @@ TEST_F(ConformanceTest, HeadAnswersEveryGetPathWithItsHeadAlone) {
     auto client = server.Client();
     const Reply saved = Save(client, ScoreBody("หัว", "12"));
     ASSERT_EQ(saved.status, 200);
-    const std::vector<std::string> paths = {"/",        "/board.json", "/board.js", "/healthz",
-                                            "/metrics", "/nowhere",    "/Services/genTopTenData/" + saved.body};
+    const std::vector<std::string> paths = {
+        "/", "/board.json", "/board.js", "/healthz", "/metrics", "/nowhere", "/Services/genTopTenData/" + saved.body};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const Reply got = Send(client, "GET", path);

@@ -31,7 +31,8 @@ void ExpectPlaces(HttpClient& client, const std::vector<Saved>& saved) {
     for (const auto& record : saved) {
         if (!record.hidden) visible.push_back(&record);
     }
-    std::stable_sort(visible.begin(), visible.end(), [](const Saved* a, const Saved* b) { return a->score > b->score; });
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const Saved* a, const Saved* b) { return a->score > b->score; });
     for (std::size_t i = 0; i < visible.size(); ++i) {
         EXPECT_EQ(PlaceOf(client, visible[i]->token), static_cast<long>(i + 1)) << "score " << visible[i]->score;
     }
@@ -75,8 +76,8 @@ TEST_F(RankingMemoryTest, AnswersFromMemoryAndFollowsEveryWriterAtOnce) {
     EXPECT_EQ(FromMemory(client) - before, static_cast<long>(saved.size()));
 
     // Another process hides a record: every place follows at once, from memory or not.
-    const auto best = std::max_element(saved.begin(), saved.end(),
-                                       [](const Saved& a, const Saved& b) { return a.score < b.score; });
+    const auto best =
+        std::max_element(saved.begin(), saved.end(), [](const Saved& a, const Saved& b) { return a.score < b.score; });
     ASSERT_EQ(RunTool({"admin", "hide", best->token}), 0);
     best->hidden = true;
     ExpectPlaces(client, saved);
