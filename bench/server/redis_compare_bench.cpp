@@ -478,5 +478,6 @@ int main(int argc, char** argv) {
                 std::cout << metrics.substr(at + 1, metrics.find('\n', at + 1) - at - 1) << "\n";
         }
     }
+    std::cout << std::flush;
     return status;
 }

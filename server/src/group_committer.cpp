@@ -8,7 +8,7 @@
 namespace tq {
 namespace {
 
-// How long a commit may wait for the rest of the last batch's clients.
+// How long a commit may wait for the clients of the last one to come back.
 constexpr auto kGather = std::chrono::microseconds(1000);
 
 } // namespace
@@ -95,15 +95,15 @@ void GroupCommitter::Loop() {
             if (saves.empty() && tasks.empty()) return;
             // The clients of the last batch are sending their next saves right now: waiting a
             // moment for them gives all of them one sync instead of two for most.
-            if (!stopping && !saves.empty() && saves.size() < lastBatch) {
-                wake.wait_for(lock, kGather, [this] { return stopping || saves.size() >= lastBatch; });
+            if (!stopping && !saves.empty() && saves.size() < expected) {
+                wake.wait_for(lock, kGather, [this] { return stopping || saves.size() >= expected; });
             }
             todo.swap(tasks);
             while (!saves.empty() && batch.size() < maxBatch) {
                 batch.push_back(std::move(saves.front()));
                 saves.pop_front();
             }
-            lastBatch = std::max<std::size_t>(1, batch.size());
+            committing = batch.size();
             busy = true;
         }
         for (auto& task : todo) {
@@ -134,6 +134,8 @@ void GroupCommitter::Loop() {
         }
         {
             std::lock_guard lock(mutex);
+            // The clients just answered and those that queued meanwhile: the next commit's share.
+            expected = std::min(maxBatch, std::max<std::size_t>(1, committing + saves.size()));
             busy = false;
             if (saves.empty() && tasks.empty()) idle.notify_all();
         }

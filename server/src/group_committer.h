@@ -53,7 +53,8 @@ private:
     std::condition_variable idle;
     std::deque<PendingSave> saves;
     std::deque<std::function<void()>> tasks;
-    std::size_t lastBatch = 1; // saves in the last commit
+    std::size_t committing = 0; // saves in the commit under way
+    std::size_t expected = 1;   // saves the next commit waits a moment for
     bool busy = false;
     bool stopping = false;
     std::thread writer; // last: it starts once everything above is ready
