@@ -170,7 +170,7 @@ TEST_F(FaultTest, AFullDiskGives503AndKeepsEveryAcknowledgedSave) {
     ASSERT_GT(acknowledged.size(), 5u);
     EXPECT_TRUE(full.Running());
     EXPECT_EQ(Send(client, "GET", "/healthz").status, 503);
-    EXPECT_NE(full.Errors().find("full"), std::string::npos) << full.Errors();
+    EXPECT_TRUE(full.WaitForErrors("full")) << full.Errors();
     // The filesystem lives as long as the process: ask it for every save it acknowledged.
     for (const auto& token : acknowledged) ASSERT_GT(PlaceOf(client, token), 0) << "acknowledged save lost: " << token;
 }
