@@ -53,6 +53,12 @@ void RankingState::SortHiddenTies() {
     for (auto& [score, group] : groups) std::sort(group.hiddenTies.begin(), group.hiddenTies.end());
 }
 
+void RankingState::ShowTopTen() {
+    auto shown = std::make_shared<std::vector<ScoreRecord>>();
+    for (const auto& top : topTen) shown->push_back(top.record);
+    shownTopTen = std::move(shown);
+}
+
 RankingCache::RankingCache(std::function<RankingState()> loadState)
     : load(std::move(loadState)), loader([this] { LoadLoop(); }) {}
 
@@ -76,7 +82,7 @@ std::optional<Ranking> RankingCache::Find(const std::string& token, std::int64_t
             Ranking ranking;
             ranking.fromMemory = true;
             ranking.version = state.version;
-            for (const auto& top : state.topTen) ranking.topTen.push_back(top.record);
+            ranking.sharedTopTen = state.shownTopTen;
             if (!entry.hidden) {
                 std::int64_t place = 1;
                 for (const std::int64_t node : score_tree::NodesAbove(entry.score)) {
@@ -124,6 +130,7 @@ void RankingCache::Apply(const std::vector<RankedRecord>& records) {
         if (at == top.end() && top.size() >= 10) continue;
         top.insert(at, {record.score, record.tie, record.record});
         if (top.size() > 10) top.pop_back();
+        state.ShowTopTen();
     }
 }
 
@@ -131,6 +138,7 @@ void RankingCache::Install(RankingState loaded) {
     std::unique_lock lock(stateMutex);
     if (loaded.version <= state.version) return;
     state = std::move(loaded);
+    state.ShowTopTen();
     while (!recent.empty() && recent.front().first <= state.version) recent.pop_front();
     // Own commits made while the load read: replayed while they follow on without a gap.
     while (!recent.empty() && recent.front().first == state.version + 1) {

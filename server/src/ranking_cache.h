@@ -52,7 +52,8 @@ struct RankingState {
     std::unordered_map<Key, Entry, KeyHash> records;
     std::unordered_map<std::int64_t, std::int64_t> tree; // the same Fenwick tree the store keeps
     std::unordered_map<std::int32_t, Group> groups;
-    std::vector<TopEntry> topTen; // best first
+    std::vector<TopEntry> topTen;                                // best first
+    std::shared_ptr<const std::vector<ScoreRecord>> shownTopTen; // the same records, as answered
 
     // Tokens that are not 32 hex digits are left out: asking for one falls back to the store.
     static std::optional<Key> KeyOf(const std::string& token);
@@ -60,6 +61,8 @@ struct RankingState {
     // (a load reads it whole) or by Apply.
     void Add(const RankedRecord& record);
     void SortHiddenTies();
+    // Renews shownTopTen from topTen.
+    void ShowTopTen();
 };
 
 // Rankings answered from memory: a copy of the store's ranking structure, loaded in the

@@ -197,7 +197,7 @@ HttpReply ScoreService::RankingReply(const std::string& token) {
 HttpReply ScoreService::RankingReply(const Ranking& ranking) {
     auto render = [&] {
         auto list = nlohmann::ordered_json::array();
-        for (const auto& record : ranking.topTen) list.push_back(ToJson(record));
+        for (const auto& record : ranking.List()) list.push_back(ToJson(record));
         return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     std::string list;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,10 +16,14 @@ namespace tq {
 // store. place is 0 for a hidden record, which has no place.
 struct Ranking {
     std::vector<ScoreRecord> topTen;
+    // From memory the list is shared by every ranking of one version, instead of topTen.
+    std::shared_ptr<const std::vector<ScoreRecord>> sharedTopTen;
     std::int64_t place = 0;
     bool fromMemory = false; // answered by the copy in memory, without a query
     // The store's version the copy was at: one top ten per version.
     std::int64_t version = -1;
+
+    const std::vector<ScoreRecord>& List() const { return sharedTopTen ? *sharedTopTen : topTen; }
 };
 
 // The store could not do its work (database gone, disk full); not the client's fault.
