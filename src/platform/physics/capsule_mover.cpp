@@ -71,12 +71,13 @@ public:
         base.position = PushOut(start, result.pushedOutOf);
         base.hits = &result.hits;
         Path plain = base;
+        startGround = GroundLevel(base.position);
         const bool grounded = settings.wasGrounded || GroundNear(base.position);
         const Vec3 level = Horizontal(displacement);
         const float drop = -glm::dot(displacement, kUp);
         if (grounded && drop > 0) {
             Slide(plain, level, level);
-            Slide(plain, -kUp * drop, level);
+            Slide(plain, -kUp * drop, level, true);
         } else {
             Slide(plain, displacement, level);
         }
@@ -192,8 +193,9 @@ private:
         return rise > kMinStep && rise <= settings.stepOffset + kStepTolerance;
     }
 
-    // `wanted` is the heading sliding may not turn back against.
-    void Slide(Path& path, Vec3 motion, Vec3 wanted) {
+    // `wanted` is the heading sliding may not turn back against; `setDown` lets a
+    // downward slide stand on the edge of a step.
+    void Slide(Path& path, Vec3 motion, Vec3 wanted, bool setDown = false) {
         Vec3 remaining = motion;
         Vec3 planes[kMaxSlides];
         int planeCount = 0;
@@ -203,7 +205,9 @@ private:
             if (length < kMinMove) return;
             Vec3 direction = remaining / length;
             Vec3 before = path.position;
-            if (!Advance(path, remaining, true, hit)) return;
+            if (!Advance(path, remaining, false, hit)) return;
+            if (setDown && direction.y < -0.5f && StandOnEdge(path, hit, wanted)) return;
+            Record(path, hit, direction);
             remaining = direction * std::max(length - Distance(before, path.position), 0.0f);
 
             const Vec3 normal = hit.contact.normal;
@@ -263,22 +267,40 @@ private:
         Vec3 level = Horizontal(displacement);
         Slide(path, level + kUp * std::max(0.0f, rise), level);
         Hit landing;
-        if (!Advance(path, -kUp * (lifted + std::max(0.0f, -rise)), true, landing)) return true;
+        if (!Advance(path, -kUp * (lifted + std::max(0.0f, -rise)), false, landing)) return true;
         if (landing.contact.point.y - GroundLevel(start) > settings.stepOffset + kStepTolerance) return false;
-        if (!Walkable(landing.contact.normal) && !GroundBeyondEdge(landing)) return false;
+        if (StandOnEdge(path, landing, level)) return true;
+        if (!Walkable(landing.contact.normal)) return false;
+        Record(path, landing, -kUp);
         path.touchedGround = true;
-        // Landing on an edge of the step still stands on the step.
-        path.flags = (path.flags & ~CollisionFlags::Sides) | CollisionFlags::Below;
         return true;
     }
 
-    // Landing on an edge counts when the top beyond it is walkable.
-    bool GroundBeyondEdge(const Hit& hit) const {
+    // Over the edge of a step it is moving onto (or standing still on), the capsule stands
+    // at the step's height rather than rolling over the rounded edge move by move.
+    bool StandOnEdge(Path& path, const Hit& hit, Vec3 wanted) {
+        if (hit.contact.onFace) return false;
         Vec3 inward = Normalize(Horizontal(-hit.contact.normal));
-        if (IsZero(inward)) return false;
+        if (IsZero(inward) || glm::dot(wanted, inward) < 0) return false;
+        float top = hit.contact.point.y;
+        if (top - startGround > settings.stepOffset + kStepTolerance) return false;
         Hit ground;
         Vec3 from = hit.contact.point + inward * kProbe + kUp * kProbe;
-        return Probe(from, 2 * kProbe, ground) && Walkable(ground.contact.normal);
+        if (!Probe(from, 2 * kProbe, ground) || !Walkable(ground.contact.normal)) return false;
+        float lift = top - GroundLevel(path.position);
+        if (lift > kMinTravel) {
+            Hit above;
+            Vec3 before = path.position;
+            Advance(path, kUp * lift, false, above);
+            if (path.position.y - before.y < lift - kTouchTolerance) {
+                path.position = before; // no room to stand up there
+                return false;
+            }
+        }
+        path.hits->push_back(MoverHit{hit.collider, hit.contact.point, ground.contact.normal, -kUp, path.travelled});
+        path.flags |= CollisionFlags::Below;
+        path.touchedGround = true;
+        return true;
     }
 
     bool GroundNear(Vec3 position) const {
@@ -346,6 +368,7 @@ private:
 
     const std::vector<MoverSolid>& solids;
     const MoverSettings& settings;
+    float startGround = 0; // the ground level the move starts over
     float cosSlope;
     float half;  // of the capsule's straight part
     float reach; // radius and skin
