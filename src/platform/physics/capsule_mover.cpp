@@ -109,11 +109,20 @@ private:
         UprightCapsule capsule = At(from, reach);
         hit.contact.fraction = 1;
         hit.collider = nullptr;
-        for (const MoverSolid& solid : solids) {
-            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, motion)) continue;
-            if (SweepCapsule(solid, capsule, motion, hit.contact)) {
-                hit.collider = solid.collider;
-                hit.solid = &solid;
+        // What stands right under or around the capsule first: pressed onto it, a touch
+        // at once spares the tests of everything else.
+        auto around = [&](const MoverSolid& solid) {
+            return from.x >= solid.low.x && from.x <= solid.high.x && from.z >= solid.low.z && from.z <= solid.high.z;
+        };
+        for (int pass = 0; pass < 2 && hit.contact.fraction > 0; ++pass) {
+            for (const MoverSolid& solid : solids) {
+                if (solid.role == MoverSolid::Role::Trigger || around(solid) != (pass == 0) ||
+                    !MayMeet(solid, capsule, motion))
+                    continue;
+                if (SweepCapsule(solid, capsule, motion, hit.contact)) {
+                    hit.collider = solid.collider;
+                    hit.solid = &solid;
+                }
             }
         }
         if (!hit.collider) return false;
@@ -306,7 +315,9 @@ private:
     bool GroundNear(Vec3 position) const {
         UprightCapsule capsule = At(position, reach);
         for (const MoverSolid& solid : solids) {
-            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0), kGroundReach)) continue;
+            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0), kGroundReach) ||
+                SurelyApart(solid, capsule, kGroundReach))
+                continue;
             CapsuleGap gap = CapsuleDistance(solid, capsule);
             if (gap.distance <= kGroundReach && Walkable(gap.normal) && gap.normal.y > kLevelTolerance) return true;
         }
@@ -319,16 +330,17 @@ private:
         UprightCapsule capsule = At(path.position, reach);
         float length = Length(displacement);
         for (const MoverSolid& solid : solids) {
-            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0), kTouchTolerance))
+            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0), kTouchTolerance) ||
+                SurelyApart(solid, capsule, kTouchTolerance))
                 continue;
+            bool known = false;
+            for (const MoverHit& h : *path.hits) known = known || h.collider == solid.collider;
+            if (known) continue;
             CapsuleGap gap = CapsuleDistance(solid, capsule);
             if (gap.distance > kTouchTolerance) continue;
             bool pressed = glm::dot(displacement, gap.normal) < -1e-3f * length;
             bool standing = length < kMinMove && grounded && Classify(gap.normal) == CollisionFlags::Below;
             if (!pressed && !standing) continue;
-            bool known = false;
-            for (const MoverHit& h : *path.hits) known = known || h.collider == solid.collider;
-            if (known) continue;
             Vec3 direction = length > kMinMove ? displacement / length : -gap.normal;
             path.hits->push_back(MoverHit{solid.collider, gap.point, gap.normal, direction, path.travelled});
             path.flags |= Classify(gap.normal);
@@ -338,7 +350,9 @@ private:
     void FindTriggers(Vec3 position, std::vector<Collider*>& found) const {
         UprightCapsule capsule = At(position, settings.radius);
         for (const MoverSolid& solid : solids) {
-            if (solid.role != MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0))) continue;
+            if (solid.role != MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0)) ||
+                SurelyApart(solid, capsule, 0))
+                continue;
             if (CapsuleDistance(solid, capsule).distance < 0 &&
                 std::find(found.begin(), found.end(), solid.collider) == found.end())
                 found.push_back(solid.collider);
@@ -351,8 +365,9 @@ private:
             bool pushed = false;
             for (const MoverSolid& solid : solids) {
                 if (solid.role != MoverSolid::Role::Solid) continue;
-                UprightCapsule capsule = At(position, reach);
-                if (!MayMeet(solid, capsule, Vec3(0))) continue;
+                UprightCapsule capsule = At(position, settings.radius);
+                if (!MayMeet(solid, capsule, Vec3(0)) || SurelyApart(solid, capsule, 0)) continue;
+                capsule.radius = reach;
                 CapsuleGap gap = CapsuleDistance(solid, capsule);
                 // Only overlaps push out; surfaces merely within the skin stay where they are.
                 if (gap.distance >= -settings.skinWidth - kPushTolerance) continue;

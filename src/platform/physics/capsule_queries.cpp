@@ -113,8 +113,31 @@ struct Sweeper {
 
     Vec3 Up() const { return kUp * h; }
 
+    // Whether the axis's path, as far as the best touch so far, passes within `bound` of
+    // the segment a-b seen from above: the capsule is upright, so nothing farther
+    // sideways can be met. The cheap test before a feature's exact ones.
+    bool Near(Vec3 a, Vec3 b, float bound) const {
+        Vec2 p0(o.x, o.z), p1(o.x + d.x * best.fraction, o.z + d.z * best.fraction);
+        Vec2 q0(a.x, a.z), q1(b.x, b.z);
+        auto toSegment = [](Vec2 p, Vec2 s0, Vec2 s1) {
+            Vec2 e = s1 - s0;
+            float ee = glm::dot(e, e);
+            float t = ee > kParallel ? std::clamp(glm::dot(p - s0, e) / ee, 0.0f, 1.0f) : 0.0f;
+            Vec2 gap = p - s0 - e * t;
+            return glm::dot(gap, gap);
+        };
+        float squared = std::min(std::min(toSegment(p0, q0, q1), toSegment(p1, q0, q1)),
+                                 std::min(toSegment(q0, p0, p1), toSegment(q1, p0, p1)));
+        if (squared <= bound * bound) return true;
+        auto cross = [](Vec2 u, Vec2 v) { return u.x * v.y - u.y * v.x; };
+        float c0 = cross(p1 - p0, q0 - p0), c1 = cross(p1 - p0, q1 - p0);
+        float c2 = cross(q1 - q0, p0 - q0), c3 = cross(q1 - q0, p1 - q0);
+        return ((c0 < 0) != (c1 < 0)) && ((c2 < 0) != (c3 < 0));
+    }
+
     // A corner: what the capsule's ends and its straight side can meet.
     void Corner(Vec3 v, float own) {
+        if (!Near(v, v, r + own)) return;
         Ball(v, own, Up());
         Ball(v, own, -Up());
         if (h > 0) Tube(v - Up(), v + Up(), own, Vec3(0));
@@ -122,6 +145,7 @@ struct Sweeper {
 
     // An edge: the ends' round sides, and the capsule's straight side crossing it.
     void Edge(Vec3 a, Vec3 b, float own) {
+        if (!Near(a, b, r + own)) return;
         Tube(a, b, own, Up());
         Tube(a, b, own, -Up());
         if (h <= 0) return;
@@ -307,13 +331,66 @@ bool SegmentCrossesTriangle(Vec3 a, Vec3 b, const MoverSolid& tri, Vec3 n) {
     if ((da > 0 && db > 0) || (da < 0 && db < 0)) return false;
     float t = std::abs(da - db) < kParallel ? 0 : da / (da - db);
     Vec3 p = a + (b - a) * t;
-    return glm::dot(ClosestOnTriangle(p, tri.corner[0], tri.corner[1], tri.corner[2]) - p,
-                    ClosestOnTriangle(p, tri.corner[0], tri.corner[1], tri.corner[2]) - p) < kParallel;
+    Vec3 gap = ClosestOnTriangle(p, tri.corner[0], tri.corner[1], tri.corner[2]) - p;
+    return glm::dot(gap, gap) < kParallel;
 }
 
 } // namespace
 
+MoverSolid BoxSolid(Vec3 center, Quat rotation, Vec3 half) {
+    MoverSolid solid;
+    solid.kind = MoverSolid::Kind::Box;
+    solid.center = center;
+    solid.half = half;
+    Vec3 extent(0);
+    for (int axis = 0; axis < 3; ++axis) {
+        Vec3 unit(0);
+        unit[axis] = 1;
+        solid.axes[axis] = Rotate(rotation, unit);
+        extent += glm::abs(solid.axes[axis]) * half[axis];
+    }
+    solid.low = center - extent;
+    solid.high = center + extent;
+    return solid;
+}
+
+MoverSolid SphereSolid(Vec3 center, float radius) {
+    MoverSolid solid;
+    solid.kind = MoverSolid::Kind::Sphere;
+    solid.corner[0] = center;
+    solid.radius = radius;
+    solid.low = center - Vec3(radius);
+    solid.high = center + Vec3(radius);
+    return solid;
+}
+
+MoverSolid CapsuleSolid(Vec3 a, Vec3 b, float radius) {
+    MoverSolid solid;
+    solid.kind = MoverSolid::Kind::Capsule;
+    solid.corner[0] = a;
+    solid.corner[1] = b;
+    solid.radius = radius;
+    solid.low = glm::min(a, b) - Vec3(radius);
+    solid.high = glm::max(a, b) + Vec3(radius);
+    return solid;
+}
+
+MoverSolid TriangleSolid(Vec3 a, Vec3 b, Vec3 c) {
+    MoverSolid solid;
+    solid.kind = MoverSolid::Kind::Triangle;
+    solid.corner[0] = a;
+    solid.corner[1] = b;
+    solid.corner[2] = c;
+    Vec3 across = glm::cross(b - a, c - a);
+    float area = Length(across);
+    solid.normal = area > 1e-12f ? across / area : Vec3(0);
+    solid.low = glm::min(glm::min(a, b), c);
+    solid.high = glm::max(glm::max(a, b), c);
+    return solid;
+}
+
 bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 motion, CapsuleContact& contact) {
+    if (contact.fraction <= 0) return false; // nothing is met sooner than at once
     Sweeper s{capsule.center, motion, capsule.half, capsule.radius, contact};
     if (s.dd < kParallel * kParallel) return false;
     switch (solid.kind) {
@@ -328,9 +405,15 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
     case MoverSolid::Kind::Triangle: {
         const Vec3* c = solid.corner;
         Vec3 e1 = c[1] - c[0], e2 = c[2] - c[0];
-        Vec3 n = Normalize(glm::cross(e1, e2));
+        Vec3 n = solid.normal;
         if (IsZero(n)) break;
         if (glm::dot(n, capsule.center - c[0]) < 0) n = -n;
+        // A capsule that stays a radius clear of the triangle's plane cannot touch it.
+        float clear = glm::dot(n, capsule.center - c[0]) - capsule.half * std::abs(n.y);
+        float closing = -glm::dot(n, motion);
+        if (clear - std::max(0.0f, closing) >= capsule.radius - 1e-4f) break;
+        // Nor before it reaches the plane: a touch met sooner elsewhere wins.
+        if (closing > 0 && (clear - capsule.radius) / closing >= contact.fraction) break;
         s.Face(c[0], e1, e2, n, true);
         for (int i = 0; i < 3; ++i) {
             s.Corner(c[i], 0);
@@ -339,6 +422,77 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
         break;
     }
     case MoverSolid::Kind::Box: {
+        // The box grown by the capsule along its own axes bounds what can be met.
+        float enter = 0, leave = contact.fraction;
+        int enterAxis = -1, upright = -1;
+        float enterSign = 0;
+        Vec3 p(0), v(0), tall = solid.half;
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vec3 a = solid.axes[axis];
+            if (std::abs(a.y) > 1 - 1e-6f) {
+                upright = axis;
+                tall[axis] += capsule.half;
+            }
+            float grown = solid.half[axis] + capsule.half * std::abs(a.y) + capsule.radius;
+            p[axis] = glm::dot(capsule.center - solid.center, a);
+            v[axis] = glm::dot(motion, a);
+            if (std::abs(v[axis]) < kParallel) {
+                if (std::abs(p[axis]) > grown) return false;
+                continue;
+            }
+            float t0 = (-grown - p[axis]) / v[axis], t1 = (grown - p[axis]) / v[axis];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                enterAxis = axis;
+                enterSign = v[axis] > 0 ? -1.0f : 1.0f;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (upright >= 0 && enterAxis >= 0) {
+            // Upright, the box swept along the capsule's segment is a taller box, and the
+            // capsule a ball against it: the entry point's region picks the one feature.
+            Vec3 q = p + v * enter;
+            int outside = 0;
+            Vec3 side(0);
+            for (int axis = 0; axis < 3; ++axis) {
+                side[axis] = q[axis] < 0 ? -1.0f : 1.0f;
+                if (axis == enterAxis || std::abs(q[axis]) > tall[axis]) ++outside;
+            }
+            auto world = [&](Vec3 local) {
+                return solid.center + solid.axes[0] * local.x + solid.axes[1] * local.y + solid.axes[2] * local.z;
+            };
+            Sweeper ball{capsule.center, motion, 0, capsule.radius, contact};
+            if (outside == 1) {
+                Vec3 onBox = glm::clamp(q, -solid.half, solid.half);
+                onBox[enterAxis] = enterSign * solid.half[enterAxis];
+                ball.Take(enter, solid.axes[enterAxis] * enterSign, world(onBox), true);
+            } else {
+                Vec3 corner = side * tall;
+                corner[enterAxis] = enterSign * tall[enterAxis];
+                for (int axis = 0; axis < 3; ++axis) {
+                    bool out = axis == enterAxis || std::abs(q[axis]) > tall[axis];
+                    if (outside == 3 || !out) {
+                        // The edge along this axis through the corner (an edge region has one).
+                        Vec3 far = corner;
+                        far[axis] = -corner[axis];
+                        ball.Tube(world(corner), world(far), 0, Vec3(0));
+                        if (outside == 2) ball.Ball(world(far), 0, Vec3(0));
+                    }
+                }
+                ball.Ball(world(corner), 0, Vec3(0));
+                if (ball.found) {
+                    // The touch is on the box itself, not on its taller stand-in.
+                    Vec3 local(glm::dot(contact.point - solid.center, solid.axes[0]),
+                               glm::dot(contact.point - solid.center, solid.axes[1]),
+                               glm::dot(contact.point - solid.center, solid.axes[2]));
+                    local = glm::clamp(local, -solid.half, solid.half);
+                    contact.point = world(local);
+                }
+            }
+            return ball.found;
+        }
         Vec3 corners[8];
         for (int i = 0; i < 8; ++i) corners[i] = BoxCorner(solid, i);
         for (int axis = 0; axis < 3; ++axis) {
@@ -361,6 +515,27 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
     return s.found;
 }
 
+bool SurelyApart(const MoverSolid& solid, const UprightCapsule& capsule, float beyond) {
+    const float reach = capsule.radius + beyond;
+    switch (solid.kind) {
+    case MoverSolid::Kind::Triangle: {
+        const Vec3* c = solid.corner;
+        const Vec3 n = solid.normal;
+        float middle = glm::dot(n, capsule.center - c[0]), extent = capsule.half * std::abs(n.y);
+        return middle - extent > reach || middle + extent < -reach;
+    }
+    case MoverSolid::Kind::Box:
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vec3 a = solid.axes[axis];
+            float p = std::abs(glm::dot(capsule.center - solid.center, a));
+            if (p - capsule.half * std::abs(a.y) - solid.half[axis] > reach) return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsule) {
     const Vec3 top = capsule.center + kUp * capsule.half, bottom = capsule.center - kUp * capsule.half;
     Nearest nearest;
@@ -381,7 +556,7 @@ CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsul
     }
     case MoverSolid::Kind::Triangle: {
         const Vec3* c = solid.corner;
-        Vec3 n = Normalize(glm::cross(c[1] - c[0], c[2] - c[0]));
+        const Vec3 n = solid.normal;
         if (!IsZero(n) && SegmentCrossesTriangle(bottom, top, solid, n)) {
             crossing = true;
             auto project = [&](Vec3 axis) {

@@ -19,10 +19,17 @@ struct MoverSolid {
     Vec3 axes[3]{};     // box: unit axes
     Vec3 half{0};       // box: half sizes along the axes
     Vec3 corner[3]{};   // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
+    Vec3 normal{0};     // triangle: unit, or zero when it has no area
     float radius = 0;   // sphere, capsule
     Vec3 low{0}, high{0}; // world bounds
     Collider* collider = nullptr;
 };
+
+// Solids with their bounds filled in.
+MoverSolid BoxSolid(Vec3 center, Quat rotation, Vec3 half);
+MoverSolid SphereSolid(Vec3 center, float radius);
+MoverSolid CapsuleSolid(Vec3 a, Vec3 b, float radius);
+MoverSolid TriangleSolid(Vec3 a, Vec3 b, Vec3 c);
 
 // The mover's capsule: always upright, its segment `half` above and below `center`.
 struct UprightCapsule {
@@ -48,6 +55,9 @@ struct CapsuleGap {
     Vec3 normal{0};     // the way out, away from the solid
     Vec3 point{0};      // on the solid
 };
+
+// Whether the surfaces are certainly more than `beyond` apart; a cheap test before the exact one.
+bool SurelyApart(const MoverSolid& solid, const UprightCapsule& capsule, float beyond);
 
 // How far apart the capsule and the solid are, exactly.
 CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsule);

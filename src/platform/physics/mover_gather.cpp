@@ -110,16 +110,10 @@ void MoverGather::AddShape(const btCollisionShape& shape, const btTransform& pla
 }
 
 void MoverGather::processTriangle(btVector3* corners, int, int) {
-    MoverSolid solid;
-    solid.kind = MoverSolid::Kind::Triangle;
+    MoverSolid solid = TriangleSolid(FromBullet(meshPlacement(corners[0])), FromBullet(meshPlacement(corners[1])),
+                                     FromBullet(meshPlacement(corners[2])));
     solid.role = meshRole;
     solid.collider = meshCollider;
-    solid.low = Vec3(std::numeric_limits<float>::max());
-    solid.high = -solid.low;
-    for (int i = 0; i < 3; ++i) {
-        solid.corner[i] = FromBullet(meshPlacement(corners[i]));
-        Bound(solid, solid.corner[i], 0);
-    }
     out->push_back(solid);
 }
 

@@ -36,8 +36,10 @@ std::pair<int, int> GroupAndMask(ProxyKind kind) {
     case ProxyKind::StaticTrigger:
         return {kStaticTrigger, kDynamic | kKinematicSolid | kKinematicTrigger};
     case ProxyKind::Kinematic:
-    case ProxyKind::Mover:
         return {kKinematicSolid, kDynamic | kStaticTrigger | kKinematicTrigger};
+    case ProxyKind::Mover:
+        // A mover's own moves find the static triggers it enters.
+        return {kKinematicSolid, kDynamic | kKinematicTrigger};
     case ProxyKind::KinematicTrigger:
         return {kKinematicTrigger, kAllGroups};
     case ProxyKind::Dynamic:
@@ -355,9 +357,9 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
         object->setCollisionFlags(
             object->getCollisionFlags() | response |
             (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
-        // A mover is a static obstacle to Bullet, so it does not wake sleeping bodies it walks past,
-        // yet awake, so that triggers notice it.
-        bool awake = kinematic || proxy.kind == ProxyKind::Mover;
+        // A mover is a sleeping static obstacle to Bullet: it does not wake sleeping bodies it
+        // walks past, and Bullet's step spends nothing on it until an awake body comes near.
+        bool awake = kinematic;
         object->setActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         proxy.body = std::move(object);
         proxy.body->setUserPointer(&proxy);
