@@ -10,8 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/core/class_builder.h"
@@ -21,6 +24,18 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "ratio_reporter.h"
+
+// Counts allocations, so the moves can show they make none in the steady state.
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tq {
 namespace {
@@ -68,7 +83,8 @@ struct Layout {
     explicit Layout(int movers) {
         RandomSource random(7);
         auto spot = [&] {
-            return Vec3(random.Range(-kHalfWidth + 2, kHalfWidth - 2), 0, random.Range(-kHalfWidth + 2, kHalfWidth - 2));
+            return Vec3(random.Range(-kHalfWidth + 2, kHalfWidth - 2), 0,
+                        random.Range(-kHalfWidth + 2, kHalfWidth - 2));
         };
         for (int i = 0; i < kBoxes; ++i) {
             crates.push_back(spot() + Vec3(0, 0.8f, 0));
@@ -150,8 +166,14 @@ BENCHMARK(BM_StepOfTheWorldWithoutMovers)->Unit(benchmark::kMicrosecond);
 void BM_MovesOf100Movers(benchmark::State& state) {
     WalkingScene scene;
     std::vector<Walker*> walkers = scene.runtime.FindObjectsOfType<Walker>();
-    for (auto _ : state)
+    long allocations = 0, moves = 0;
+    for (auto _ : state) {
+        long before = gAllocations.load(std::memory_order_relaxed);
         for (Walker* walker : walkers) walker->FixedUpdate();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        moves += static_cast<long>(walkers.size());
+    }
+    state.counters["allocationsPerMove"] = static_cast<double>(allocations) / static_cast<double>(std::max(moves, 1L));
 }
 BENCHMARK(BM_MovesOf100Movers)->Unit(benchmark::kMicrosecond);
 
@@ -209,8 +231,9 @@ struct BulletPeerScene {
         crateShape->calculateLocalInertia(5, inertia);
         for (int i = 0; i < kBoxes; ++i) {
             Vec3 p = layout.crates[static_cast<size_t>(i)];
-            btTransform placement(btQuaternion(btVector3(0, 1, 0), glm::radians(layout.crateTurns[static_cast<size_t>(i)])),
-                                  btVector3(p.x, p.y, p.z));
+            btTransform placement(
+                btQuaternion(btVector3(0, 1, 0), glm::radians(layout.crateTurns[static_cast<size_t>(i)])),
+                btVector3(p.x, p.y, p.z));
             btRigidBody::btRigidBodyConstructionInfo info(5, nullptr, crateShape.get(), inertia);
             info.m_startWorldTransform = placement;
             bodies.push_back(std::make_unique<btRigidBody>(info));
@@ -223,8 +246,8 @@ struct BulletPeerScene {
             ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             ghost->setCollisionShape(capsule.get());
             ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
-            auto character = std::make_unique<btKinematicCharacterController>(ghost.get(), capsule.get(), 0.3f,
-                                                                              btVector3(0, 1, 0));
+            auto character =
+                std::make_unique<btKinematicCharacterController>(ghost.get(), capsule.get(), 0.3f, btVector3(0, 1, 0));
             character->setMaxSlope(glm::radians(45.0f));
             world->addCollisionObject(ghost.get(), btBroadphaseProxy::CharacterFilter,
                                       btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);

@@ -145,8 +145,7 @@ private:
     }
 
     void Record(Path& path, const Hit& hit, Vec3 direction) {
-        path.hits->push_back(
-            MoverHit{hit.collider, hit.contact.point, hit.contact.normal, direction, path.travelled});
+        path.hits->push_back(MoverHit{hit.collider, hit.contact.point, hit.contact.normal, direction, path.travelled});
         path.flags |= Classify(hit.contact.normal);
     }
 
@@ -391,8 +390,8 @@ private:
 
 } // namespace
 
-void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start,
-                 Vec3 displacement, MoverResult& result) {
+void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
+                 MoverResult& result) {
     Mover(solids, settings).Move(start, displacement, result);
 }
 

@@ -46,7 +46,7 @@ struct MoverResult {
 // - a side blocked by a step no higher than the step offset is climbed in the same move
 //   by lifting, moving and setting down again; only edges and upright faces low enough to
 //   be steps are tried.
-void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start,
-                 Vec3 displacement, MoverResult& result);
+void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
+                 MoverResult& result);
 
 } // namespace tq

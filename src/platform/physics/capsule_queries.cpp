@@ -201,8 +201,7 @@ constexpr int kBoxEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}
 // Corner i of a box: bit 0 picks +x, bit 1 +y, bit 2 +z.
 Vec3 BoxCorner(const MoverSolid& box, int i) {
     Vec3 p = box.center;
-    for (int axis = 0; axis < 3; ++axis)
-        p += box.axes[axis] * (((i >> axis) & 1) ? box.half[axis] : -box.half[axis]);
+    for (int axis = 0; axis < 3; ++axis) p += box.axes[axis] * (((i >> axis) & 1) ? box.half[axis] : -box.half[axis]);
     return p;
 }
 
@@ -624,7 +623,8 @@ CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsul
     Vec3 away = between > 1e-6f ? (nearest.onSegment - nearest.onSolid) / between : Vec3(0);
     if (IsZero(away)) {
         // Touching axis to surface: leave sideways from the solid's middle.
-        Vec3 out = capsule.center - (solid.kind == MoverSolid::Kind::Box ? solid.center : (solid.low + solid.high) * 0.5f);
+        Vec3 out =
+            capsule.center - (solid.kind == MoverSolid::Kind::Box ? solid.center : (solid.low + solid.high) * 0.5f);
         out.y = 0;
         away = IsZero(out) ? kRight : Normalize(out);
     }

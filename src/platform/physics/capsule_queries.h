@@ -15,12 +15,12 @@ struct MoverSolid {
     enum class Role { Solid, Body, Trigger };
     Kind kind = Kind::Box;
     Role role = Role::Solid;
-    Vec3 center{0};     // box
-    Vec3 axes[3]{};     // box: unit axes
-    Vec3 half{0};       // box: half sizes along the axes
-    Vec3 corner[3]{};   // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
-    Vec3 normal{0};     // triangle: unit, or zero when it has no area
-    float radius = 0;   // sphere, capsule
+    Vec3 center{0};       // box
+    Vec3 axes[3]{};       // box: unit axes
+    Vec3 half{0};         // box: half sizes along the axes
+    Vec3 corner[3]{};     // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
+    Vec3 normal{0};       // triangle: unit, or zero when it has no area
+    float radius = 0;     // sphere, capsule
     Vec3 low{0}, high{0}; // world bounds
     Collider* collider = nullptr;
 };
@@ -39,9 +39,9 @@ struct UprightCapsule {
 };
 
 struct CapsuleContact {
-    float fraction = 1; // of the motion, when the surfaces touch
-    Vec3 point{0};      // on the solid
-    Vec3 normal{0};     // away from the solid
+    float fraction = 1;  // of the motion, when the surfaces touch
+    Vec3 point{0};       // on the solid
+    Vec3 normal{0};      // away from the solid
     bool onFace = false; // a flat face rather than an edge or a corner
 };
 

@@ -34,7 +34,7 @@ bool MoverGather::process(const btBroadphaseProxy* p) {
     const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
     const Proxy* proxy = ProxyOf(object);
     if (!proxy || SameFamily(*proxy->object, *self)) return true;
-    MoverSolid::Role role = proxy->trigger                     ? MoverSolid::Role::Trigger
+    MoverSolid::Role role = proxy->trigger                      ? MoverSolid::Role::Trigger
                             : proxy->kind == ProxyKind::Dynamic ? MoverSolid::Role::Body
                                                                 : MoverSolid::Role::Solid;
     const btCollisionShape& shape = *object->getCollisionShape();
@@ -100,7 +100,7 @@ void MoverGather::AddShape(const btCollisionShape& shape, const btTransform& pla
         meshRole = role;
         meshCollider = collider;
         static_cast<const btConcaveShape&>(shape).processAllTriangles(this, localCenter - localExtent,
-                                                                       localCenter + localExtent);
+                                                                      localCenter + localExtent);
         return;
     }
     default:

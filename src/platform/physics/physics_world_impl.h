@@ -179,7 +179,7 @@ private:
     uint64_t placements = 0;
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
-    std::unordered_set<ContactKey, ContactKeyHash> touching; // contacts after the last step
+    std::unordered_set<ContactKey, ContactKeyHash> touching;      // contacts after the last step
     std::vector<std::pair<ContactKey, Contact>> moverTouches;     // since the last step
     std::vector<std::pair<ContactKey, Contact>> lastMoverTouches; // up to the last step
     std::vector<uint64_t> moversMoved;                            // serials, since the last step

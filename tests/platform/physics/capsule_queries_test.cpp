@@ -39,8 +39,9 @@ TEST(CapsuleQueries, SweepsAgreeWithDistancesForEveryKindOfSolid) {
             UprightCapsule capsule{Vec3(u(rng), u(rng), u(rng)) * 3.0f, 0.5f, 0.58f};
             if (CapsuleDistance(solid, capsule).distance < 0.01f) continue; // starts apart
             // Half aimed at the solid, half anywhere.
-            Vec3 motion = round % 2 ? ((solid.low + solid.high) * 0.5f - capsule.center) * 1.6f + Vec3(u(rng), u(rng), u(rng))
-                                    : Vec3(u(rng), u(rng), u(rng)) * 3.0f;
+            Vec3 motion = round % 2
+                              ? ((solid.low + solid.high) * 0.5f - capsule.center) * 1.6f + Vec3(u(rng), u(rng), u(rng))
+                              : Vec3(u(rng), u(rng), u(rng)) * 3.0f;
             auto gapAt = [&](float f) {
                 UprightCapsule moved = capsule;
                 moved.center += motion * f;

@@ -161,7 +161,9 @@ TEST(CharacterController, GeometryCases) {
     };
     const Case cases[] = {
         {"walks head-on into a wall",
-         [](TestWorld& w) { AddNamedBox(w, "wall", {3, 1.5f, 0}, {0.5f, 3, 6}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "wall", {3, 1.5f, 0}, {0.5f, 3, 6});
+         },
          {0, 0, 0},
          {3, 0, 0},
          50,
@@ -172,7 +174,9 @@ TEST(CharacterController, GeometryCases) {
              EXPECT_NEAR(h.Position().x, 2.75f - 0.5f - h.mover->skinWidth, 2e-3f);
          }},
         {"slides along a wall walked into at 45 degrees",
-         [](TestWorld& w) { AddNamedBox(w, "wall", {0, 1.5f, 3.25f}, {40, 3, 0.5f}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "wall", {0, 1.5f, 3.25f}, {40, 3, 0.5f});
+         },
          {0, 0.1f, 0},
          {3, 0, 3},
          100,
@@ -222,7 +226,9 @@ TEST(CharacterController, GeometryCases) {
              EXPECT_TRUE(Touched(w, "right"));
          }},
         {"climbs a step lower than the step offset in one move",
-         [](TestWorld& w) { AddNamedBox(w, "step", {3, 0.1f, 0}, {2, 0.2f, 4}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "step", {3, 0.1f, 0}, {2, 0.2f, 4});
+         },
          {0, 0.1f, 0},
          {2, 0, 0},
          100,
@@ -247,7 +253,9 @@ TEST(CharacterController, GeometryCases) {
              EXPECT_NEAR(h.Foot(), 0.1f + h.mover->skinWidth, 2e-3f);
          }},
         {"stops at a step higher than the step offset, on its side",
-         [](TestWorld& w) { AddNamedBox(w, "step", {3, 0.225f, 0}, {2, 0.45f, 4}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "step", {3, 0.225f, 0}, {2, 0.45f, 4});
+         },
          {0, 0.1f, 0},
          {2, 0, 0},
          100,
@@ -259,7 +267,9 @@ TEST(CharacterController, GeometryCases) {
          }},
         // Slabs rotated about z rise toward +x from about x = 2.5.
         {"climbs a ramp under the slope limit, on the ground all the way",
-         [](TestWorld& w) { AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 30}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 30});
+         },
          {0, 0.1f, 0},
          {3, 0, 0},
          100,
@@ -271,7 +281,9 @@ TEST(CharacterController, GeometryCases) {
                  EXPECT_EQ(w.flags[i] & CollisionFlags::Sides, 0) << "a wall at move " << i;
          }},
         {"stands at the foot of a ramp over the slope limit, on the floor",
-         [](TestWorld& w) { AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60});
+         },
          {0, 0.1f, 0},
          {3, 0, 0},
          100,
@@ -284,7 +296,9 @@ TEST(CharacterController, GeometryCases) {
              EXPECT_TRUE(Touched(w, "floor"));
          }},
         {"stops under a ceiling",
-         [](TestWorld& w) { AddNamedBox(w, "ceiling", {0, 2.75f, 0}, {4, 0.5f, 4}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "ceiling", {0, 2.75f, 0}, {4, 0.5f, 4});
+         },
          {0, 0.1f, 0},
          {},
          0,
@@ -309,7 +323,9 @@ TEST(CharacterController, GeometryCases) {
          false,
          {{0, -1, 0}, {0, -1, 0}, {0.5f, -1, 0}, {0, -0.3f, 0}}},
         {"a 50 m/s walk stops at a 0.1 m wall",
-         [](TestWorld& w) { AddNamedBox(w, "wall", {5, 1.5f, 0}, {0.1f, 3, 4}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "wall", {5, 1.5f, 0}, {0.1f, 3, 4});
+         },
          {0, 0.1f, 0},
          {50, 0, 0},
          10,
@@ -326,11 +342,11 @@ TEST(CharacterController, GeometryCases) {
          {3, 0, 0},
          50,
          CollisionFlags::Sides | CollisionFlags::Below,
-         [](const Hero& h, const Walked&) {
-             EXPECT_NEAR(h.Position().x, 2.5f - 0.5f - h.mover->skinWidth, 2e-3f);
-         }},
+         [](const Hero& h, const Walked&) { EXPECT_NEAR(h.Position().x, 2.5f - 0.5f - h.mover->skinWidth, 2e-3f); }},
         {"starting inside a box ends outside it",
-         [](TestWorld& w) { AddNamedBox(w, "block", {0.3f, 1, 0}, {2, 2, 2}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "block", {0.3f, 1, 0}, {2, 2, 2});
+         },
          {0, 0.2f, 0},
          {},
          0,
@@ -341,7 +357,9 @@ TEST(CharacterController, GeometryCases) {
          false,
          {{0, 0, 0}}},
         {"many tiny moves into a wall never creep into the skin",
-         [](TestWorld& w) { AddNamedBox(w, "wall", {1.2f, 1.5f, 0}, {0.5f, 3, 6}); },
+         [](TestWorld& w) {
+             AddNamedBox(w, "wall", {1.2f, 1.5f, 0}, {0.5f, 3, 6});
+         },
          {0, 0, 0},
          {},
          0,
