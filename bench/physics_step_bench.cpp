@@ -41,10 +41,22 @@ namespace tq {
 namespace {
 
 constexpr int kMovers = 100;
-constexpr int kBoxes = 200;
-constexpr float kHalfWidth = 30;
 constexpr float kStep = 0.02f;
-constexpr int kFloorCells = 30;
+
+// The ground, crates and movers of a scene: 100 movers walk a 60 m square with 200
+// crates; more movers get more ground and crates at the same density, so that growth
+// shows the cost per mover, not crowding.
+struct Extent {
+    explicit Extent(int movers) {
+        float area = std::max(1.0f, static_cast<float>(movers) / 100);
+        halfWidth = 30 * std::sqrt(area);
+        cells = static_cast<int>(std::lround(30 * std::sqrt(area)));
+        boxes = static_cast<int>(std::lround(200 * area));
+    }
+    float halfWidth;
+    int cells;
+    int boxes;
+};
 
 // Walks straight on, pressed to the ground the way a character motor does, and turns
 // away when something blocks it.
@@ -64,29 +76,29 @@ public:
 void Walker::Describe(ClassBuilder<Walker>&) {}
 
 // The floor: a grid of gently waving triangles.
-void FloorMesh(std::vector<Vec3>& vertices, std::vector<int>& triangles) {
-    for (int z = 0; z <= kFloorCells; ++z)
-        for (int x = 0; x <= kFloorCells; ++x) {
-            float px = -kHalfWidth + 2 * kHalfWidth * static_cast<float>(x) / kFloorCells;
-            float pz = -kHalfWidth + 2 * kHalfWidth * static_cast<float>(z) / kFloorCells;
+void FloorMesh(const Extent& extent, std::vector<Vec3>& vertices, std::vector<int>& triangles) {
+    const int cells = extent.cells;
+    const float w = extent.halfWidth;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) {
+            float px = -w + 2 * w * static_cast<float>(x) / static_cast<float>(cells);
+            float pz = -w + 2 * w * static_cast<float>(z) / static_cast<float>(cells);
             vertices.push_back({px, 0.15f * std::sin(px * 0.7f) * std::cos(pz * 0.5f), pz});
         }
-    for (int z = 0; z < kFloorCells; ++z)
-        for (int x = 0; x < kFloorCells; ++x) {
-            int a = z * (kFloorCells + 1) + x, b = a + 1, c = a + kFloorCells + 1, d = c + 1;
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            int a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
             triangles.insert(triangles.end(), {a, c, b, b, c, d});
         }
 }
 
 // Where the crates stand and the walkers start, the same for every scene built.
 struct Layout {
-    explicit Layout(int movers) {
+    Layout(const Extent& extent, int movers) {
         RandomSource random(7);
-        auto spot = [&] {
-            return Vec3(random.Range(-kHalfWidth + 2, kHalfWidth - 2), 0,
-                        random.Range(-kHalfWidth + 2, kHalfWidth - 2));
-        };
-        for (int i = 0; i < kBoxes; ++i) {
+        const float w = extent.halfWidth;
+        auto spot = [&] { return Vec3(random.Range(-w + 2, w - 2), 0, random.Range(-w + 2, w - 2)); };
+        for (int i = 0; i < extent.boxes; ++i) {
             crates.push_back(spot() + Vec3(0, 0.8f, 0));
             crateTurns.push_back(random.Range(0.0f, 90.0f));
         }
@@ -100,21 +112,23 @@ struct Layout {
 };
 
 struct WalkingScene {
-    explicit WalkingScene(int movers = kMovers) : runtime(RuntimeConfig{}) {
+    // `movers` walk the ground sized for `sizedFor` of them.
+    explicit WalkingScene(int movers = kMovers, int sizedFor = 0) : runtime(RuntimeConfig{}) {
+        const Extent extent(sizedFor > 0 ? sizedFor : movers);
+        const float w = extent.halfWidth;
         std::vector<Vec3> vertices;
         std::vector<int> triangles;
-        FloorMesh(vertices, triangles);
+        FloorMesh(extent, vertices, triangles);
         runtime.CreateObject("floor").AddComponent<MeshCollider>()->SetMesh(vertices, triangles);
         for (int side = 0; side < 4; ++side) {
             SceneObject& wall = runtime.CreateObject("wall");
             float along = side < 2 ? 1.0f : 0.0f;
             float sign = side % 2 ? 1.0f : -1.0f;
-            wall.transform.localPosition = Vec3(sign * kHalfWidth * (1 - along), 1, sign * kHalfWidth * along);
-            wall.AddComponent<BoxCollider>()->size =
-                Vec3(along * 2 * kHalfWidth + 1, 2, (1 - along) * 2 * kHalfWidth + 1);
+            wall.transform.localPosition = Vec3(sign * w * (1 - along), 1, sign * w * along);
+            wall.AddComponent<BoxCollider>()->size = Vec3(along * 2 * w + 1, 2, (1 - along) * 2 * w + 1);
         }
-        Layout layout(movers);
-        for (int i = 0; i < kBoxes; ++i) {
+        Layout layout(extent, movers);
+        for (int i = 0; i < extent.boxes; ++i) {
             SceneObject& crate = runtime.CreateObject("crate");
             crate.transform.localPosition = layout.crates[static_cast<size_t>(i)];
             crate.transform.SetEulerAngles({0, layout.crateTurns[static_cast<size_t>(i)], 0});
@@ -156,11 +170,12 @@ void BM_Baseline_BulletStepOfTheSameWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_BulletStepOfTheSameWorld)->Unit(benchmark::kMicrosecond);
 
+// The same ground and crates, nobody walking.
 void BM_StepOfTheWorldWithoutMovers(benchmark::State& state) {
-    WalkingScene scene(0);
+    WalkingScene scene(0, static_cast<int>(state.range(0)));
     for (auto _ : state) scene.runtime.Step(kStep);
 }
-BENCHMARK(BM_StepOfTheWorldWithoutMovers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepOfTheWorldWithoutMovers)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The moves alone, 100 a round.
 void BM_MovesOf100Movers(benchmark::State& state) {
@@ -206,9 +221,11 @@ struct BulletPeerScene {
         world->setGravity(btVector3(0, -9.81f, 0));
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
 
+        const Extent extent(kMovers);
+        const float w = extent.halfWidth;
         std::vector<Vec3> vertices;
         std::vector<int> triangles;
-        FloorMesh(vertices, triangles);
+        FloorMesh(extent, vertices, triangles);
         for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
             auto at = [&](size_t k) {
                 Vec3 v = vertices[static_cast<size_t>(triangles[i + k])];
@@ -221,15 +238,15 @@ struct BulletPeerScene {
         for (int side = 0; side < 4; ++side) {
             float along = side < 2 ? 1.0f : 0.0f;
             float sign = side % 2 ? 1.0f : -1.0f;
-            shapes.push_back(std::make_unique<btBoxShape>(
-                btVector3((along * 2 * kHalfWidth + 1) / 2, 1, ((1 - along) * 2 * kHalfWidth + 1) / 2)));
-            AddStatic(shapes.back().get(), btVector3(sign * kHalfWidth * (1 - along), 1, sign * kHalfWidth * along));
+            shapes.push_back(
+                std::make_unique<btBoxShape>(btVector3((along * 2 * w + 1) / 2, 1, ((1 - along) * 2 * w + 1) / 2)));
+            AddStatic(shapes.back().get(), btVector3(sign * w * (1 - along), 1, sign * w * along));
         }
-        Layout layout(kMovers);
+        Layout layout(extent, kMovers);
         crateShape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
         btVector3 inertia;
         crateShape->calculateLocalInertia(5, inertia);
-        for (int i = 0; i < kBoxes; ++i) {
+        for (int i = 0; i < extent.boxes; ++i) {
             Vec3 p = layout.crates[static_cast<size_t>(i)];
             btTransform placement(
                 btQuaternion(btVector3(0, 1, 0), glm::radians(layout.crateTurns[static_cast<size_t>(i)])),
@@ -374,11 +391,12 @@ int main(int argc, char** argv) {
         argc, argv,
         {
             {"BM_PhysicsStepOfMoversAndCrates/100", "BM_Baseline_BulletStepOfTheSameWorld", 3.0},
-            {"BM_PhysicsStepOfMoversAndCrates/100", "BM_StepOfTheWorldWithoutMovers", 0},
+            {"BM_PhysicsStepOfMoversAndCrates/100", "BM_StepOfTheWorldWithoutMovers/100", 0},
             {"BM_MovesOf100Movers", "BM_ClosedFormCapsuleBoxSweep", 0, 100, 1},
             // Below 1 is ahead of Bullet's own character controller.
             {"BM_PhysicsStepOfMoversAndCrates/100", "BM_Peer_BulletKinematicCharacterControllers", 1.0},
             {"BM_PhysicsStepOfMoversAndCrates/1000", "BM_PhysicsStepOfMoversAndCrates/100", 12.0},
+            {"BM_StepOfTheWorldWithoutMovers/1000", "BM_StepOfTheWorldWithoutMovers/100", 0},
             {"BM_StepWithColliders/10000", "BM_StepWithColliders/1000", 0},
             {"BM_BulletStepWithColliders/10000", "BM_BulletStepWithColliders/1000", 0},
             {"BM_DeactivateAndActivateColliders/10000", "BM_DeactivateAndActivateColliders/1000", 0},
