@@ -146,13 +146,18 @@ private:
 
     void Record(Path& path, const Hit& hit, Vec3 direction) {
         path.hits->push_back(MoverHit{hit.collider, hit.contact.point, hit.contact.normal, direction, path.travelled});
-        path.flags |= Classify(hit.contact.normal);
+        path.flags |= Classify(hit.contact.normal, direction);
     }
 
-    int Classify(Vec3 normal) const {
+    // Below is what the capsule stands on: walkable ground, or anything facing up that a
+    // downward move presses on (steep ground too, so a motor can slide off it); a step's
+    // edge or a steep face met moving sideways is a side.
+    int Classify(Vec3 normal, Vec3 direction) const {
         float up = glm::dot(normal, kUp);
         if (up < -kLevelTolerance) return CollisionFlags::Above;
-        return up > kLevelTolerance && Walkable(normal) ? CollisionFlags::Below : CollisionFlags::Sides;
+        if (up <= kLevelTolerance) return CollisionFlags::Sides;
+        bool pressingDown = glm::dot(direction, kUp) < -0.5f * Length(direction);
+        return Walkable(normal) || pressingDown ? CollisionFlags::Below : CollisionFlags::Sides;
     }
 
     // Moves along `motion` until the grown capsule touches something, so the capsule
@@ -338,11 +343,11 @@ private:
             CapsuleGap gap = CapsuleDistance(solid, capsule);
             if (gap.distance > kTouchTolerance) continue;
             bool pressed = glm::dot(displacement, gap.normal) < -1e-3f * length;
-            bool standing = length < kMinMove && grounded && Classify(gap.normal) == CollisionFlags::Below;
+            Vec3 direction = length > kMinMove ? displacement / length : -kUp;
+            bool standing = length < kMinMove && grounded && Classify(gap.normal, direction) == CollisionFlags::Below;
             if (!pressed && !standing) continue;
-            Vec3 direction = length > kMinMove ? displacement / length : -gap.normal;
             path.hits->push_back(MoverHit{solid.collider, gap.point, gap.normal, direction, path.travelled});
-            path.flags |= Classify(gap.normal);
+            path.flags |= Classify(gap.normal, direction);
         }
     }
 

@@ -36,9 +36,11 @@ struct MoverResult {
 //   move is at the skin width, within a millimetre; it never overlaps a solid;
 // - a move that starts overlapping (or within the skin of) solids first pushes out to the
 //   skin width;
-// - `flags` tells the contacts made in this move: Below for walkable ground, Above for
-//   surfaces facing down, Sides for the rest; each contact is one entry of `hits`, and
-//   the surfaces it ends within the skin of while moving toward them are contacts too;
+// - `flags` tells the contacts made in this move: Below for what it stands on (walkable
+//   ground, or whatever faces up under a downward move), Above for surfaces facing down,
+//   Sides for the rest, steps too high to climb among them; each contact is one entry of
+//   `hits`, and the surfaces it ends within the skin of while moving toward them are
+//   contacts too;
 // - a grounded mover that does not move stays grounded;
 // - it collides and slides along walls, inside corners, creases and slopes; on walkable
 //   ground a level move follows the ground, downward motion is taken by it; slopes over

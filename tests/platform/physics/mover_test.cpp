@@ -295,6 +295,20 @@ TEST(CharacterController, GeometryCases) {
              EXPECT_TRUE(Touched(w, "ramp"));
              EXPECT_TRUE(Touched(w, "floor"));
          }},
+        {"stands on ground steeper than the limit as on ground, sliding down it",
+         [](TestWorld& w) {
+             AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60});
+         },
+         {3.5f, 2.5f, 0},
+         {},
+         0,
+         CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_TRUE(Touched(w, "ramp"));
+             EXPECT_LT(h.Position().x, 3.5f) << "slid down";
+         },
+         false,
+         {{0, -0.5f, 0}, {0, -0.5f, 0}, {0, -0.5f, 0}, {0, -0.5f, 0}}},
         {"stops under a ceiling",
          [](TestWorld& w) {
              AddNamedBox(w, "ceiling", {0, 2.75f, 0}, {4, 0.5f, 4});
