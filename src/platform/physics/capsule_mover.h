@@ -32,10 +32,11 @@ struct MoverResult {
 // The capsule mover's contract. The capsule (upright, centre `start`) moves by
 // `displacement` among `solids`, which must hold everything its swept volume, lifted by
 // the step offset and grown by the skin, can reach. After every move:
-// - it rests at least the skin width from every solid, and a surface it touched in the
-//   move is at the skin width, within a millimetre; it never overlaps a solid;
-// - a move that starts overlapping (or within the skin of) solids first pushes out to the
-//   skin width;
+// - it never overlaps a solid, and every surface the move touched is the skin width away,
+//   within a millimetre (over the edge of a step it is held at the step's height, a
+//   little higher);
+// - a move that starts overlapping solids first pushes out of them to the skin width;
+//   surfaces merely closer than the skin stay put, and moving into one backs off to it;
 // - `flags` tells the contacts made in this move: Below for what it stands on (walkable
 //   ground, or whatever faces up under a downward move), Above for surfaces facing down,
 //   Sides for the rest, steps too high to climb among them; each contact is one entry of
