@@ -65,7 +65,7 @@ TEST(UiDrawList, MasksClipTheirChildrenAndACutOutDrawsOutsideIts) {
     world.Step();
     UiDrawList list = uitest::DrawList(world);
     std::vector<std::string> order;
-    for (const UiQuad& q : list.quads) order.push_back(q.source ? q.source->Object().name : "?");
+    for (const UiQuad& q : list.quads) order.push_back(q.source ? q.source->Object().name.str() : "?");
     EXPECT_EQ(order, (std::vector<std::string>{"hole", "shade", "shade2", "inner", "deep", "inner", "hole", "after"}));
     ASSERT_EQ(list.quads.size(), 8u);
     EXPECT_TRUE(list.quads[0].clearStencil);
