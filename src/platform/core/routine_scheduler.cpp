@@ -101,6 +101,10 @@ void RoutineScheduler::File(const Entry& entry) {
 void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry) {
     // A wait of no number is never over, as before; in the heap it would hide the others.
     if (std::isnan(at)) return;
+    if (heap.head == heap.queue.size() || heap.queue.back().at <= at) {
+        heap.queue.push_back({at, time.frameCount, entry});
+        return;
+    }
     heap.items.push_back({at, time.frameCount, entry});
     std::push_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
 }
@@ -172,8 +176,12 @@ void RoutineScheduler::StopAll() {
 }
 
 void RoutineScheduler::Tidy(TimedHeap& heap) {
-    if (heap.stale <= kStaleSlack || heap.stale * 2 <= heap.items.size()) return;
-    std::erase_if(heap.items, [this](const TimedEntry& t) { return !Live(t.entry); });
+    if (heap.stale <= kStaleSlack || heap.stale * 2 <= heap.Size()) return;
+    auto dead = [this](const TimedEntry& t) { return !Live(t.entry); };
+    heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
+    heap.head = 0;
+    std::erase_if(heap.queue, dead);
+    std::erase_if(heap.items, dead);
     std::make_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
     heap.stale = 0;
 }
@@ -194,6 +202,26 @@ void RoutineScheduler::TidyPhysics() {
 }
 
 void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
+    auto& queue = heap.queue;
+    while (heap.head < queue.size() && now + kDueTolerance >= queue[heap.head].at) {
+        const TimedEntry& front = queue[heap.head];
+        if (!Live(front.entry)) {
+            if (heap.stale > 0) --heap.stale;
+        } else if (front.since >= time.frameCount) {
+            break; // it and all filed after it suspended in this very frame
+        } else {
+            due.push_back({front.entry.handle.promise().order, front.entry});
+        }
+        ++heap.head;
+    }
+    if (heap.head == queue.size()) {
+        queue.clear();
+        heap.head = 0;
+    } else if (heap.head > kStaleSlack && heap.head * 2 > queue.size()) {
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
+        heap.head = 0;
+    }
+
     auto& items = heap.items;
     held.clear();
     while (!items.empty() && now + kDueTolerance >= items.front().at) {
@@ -239,10 +267,10 @@ void RoutineScheduler::ResumeDue() {
         // An earlier routine of this pass may have stopped this one.
         if (!Live(entry)) continue;
         Routine::promise_type& promise = entry.handle.promise();
-        if (promise.wait == WaitKind::Until && promise.until) {
+        if (promise.wait == WaitKind::Until && promise.until && *promise.until) {
             // Asked at its turn, so it sees what earlier routines of this pass did.
             promise.running = true;
-            bool ready = promise.until();
+            bool ready = (*promise.until)();
             promise.running = false;
             if (promise.cancelled) {
                 Finish(entry.slot);
@@ -252,7 +280,7 @@ void RoutineScheduler::ResumeDue() {
                 until.Push(entry, time.frameCount);
                 continue;
             }
-            promise.until = nullptr; // let go of what the condition holds
+            promise.until = nullptr;
         }
         Resume(entry);
     }

@@ -72,9 +72,16 @@ private:
         uint64_t since;
         Entry entry;
     };
+    // Waits that end no sooner than every wait filed before them (the usual case: many
+    // routines waiting the same time) queue up in filing order, which is also the order
+    // of their ends and of their starts, so taking them costs no search and no sort. Only
+    // the others go on the heap.
     struct TimedHeap {
+        std::vector<TimedEntry> queue; // from `head` on, in filing order and order of `at`
+        size_t head = 0;
         std::vector<TimedEntry> items; // a min-heap on `at`
         size_t stale = 0;
+        size_t Size() const { return queue.size() - head + items.size(); }
     };
     struct DueEntry {
         uint64_t order;
