@@ -66,9 +66,18 @@ inline void RoutineScheduler::Resume(const Entry& entry) {
     promise.running = true;
     entry.handle.resume();
     promise.running = false;
-    // A finished routine has no wait noted, so this is the plain next-frame case.
-    if (promise.wait == WaitKind::NextFrame && !promise.cancelled) PushNextFrame(entry, promise.order);
-    else File(entry);
+    // A finished routine has no wait noted, so these are the plain cases.
+    if (!promise.cancelled) {
+        if (promise.wait == WaitKind::NextFrame) {
+            PushNextFrame(entry, promise.order);
+            return;
+        }
+        if (promise.wait == WaitKind::ScaledSeconds) {
+            PushTimed(scaled, time.time + promise.seconds, entry, promise.order);
+            return;
+        }
+    }
+    File(entry);
 }
 
 void RoutineScheduler::File(const Entry& entry) {
@@ -79,10 +88,10 @@ void RoutineScheduler::File(const Entry& entry) {
     }
     switch (promise.wait) {
     case WaitKind::ScaledSeconds:
-        PushTimed(scaled, time.time + promise.seconds, entry);
+        PushTimed(scaled, time.time + promise.seconds, entry, promise.order);
         break;
     case WaitKind::UnscaledSeconds:
-        PushTimed(unscaled, time.unscaledTime + promise.seconds, entry);
+        PushTimed(unscaled, time.unscaledTime + promise.seconds, entry, promise.order);
         break;
     case WaitKind::NextPhysicsStep:
         physics.Push(entry, time.physicsStepCount);
@@ -98,14 +107,14 @@ void RoutineScheduler::File(const Entry& entry) {
     }
 }
 
-void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry) {
+inline void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry, uint64_t order) {
     // A wait of no number is never over, as before; in the heap it would hide the others.
     if (std::isnan(at)) return;
     if (heap.head == heap.queue.size() || heap.queue.back().at <= at) {
-        heap.queue.push_back({at, time.frameCount, entry});
+        heap.queue.push_back({at, time.frameCount, order, entry});
         return;
     }
-    heap.items.push_back({at, time.frameCount, entry});
+    heap.items.push_back({at, time.frameCount, order, entry});
     std::push_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
 }
 
@@ -176,7 +185,7 @@ void RoutineScheduler::StopAll() {
 }
 
 void RoutineScheduler::Tidy(TimedHeap& heap) {
-    if (heap.stale <= kStaleSlack || heap.stale * 2 <= heap.Size()) return;
+    if (heap.draining || heap.stale <= kStaleSlack || heap.stale * 2 <= heap.Size()) return;
     auto dead = [this](const TimedEntry& t) { return !Live(t.entry); };
     heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
     heap.head = 0;
@@ -210,7 +219,7 @@ void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
         } else if (front.since >= time.frameCount) {
             break; // it and all filed after it suspended in this very frame
         } else {
-            due.push_back({front.entry.handle.promise().order, front.entry});
+            due.push_back({front.order, front.entry});
         }
         ++heap.head;
     }
@@ -233,7 +242,7 @@ void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
         } else if (top.since >= time.frameCount) {
             held.push_back(top);
         } else {
-            due.push_back({top.entry.handle.promise().order, top.entry});
+            due.push_back({top.order, top.entry});
         }
     }
     for (const TimedEntry& t : held) {
@@ -288,14 +297,84 @@ void RoutineScheduler::ResumeDue() {
     if (batch.capacity() > due.capacity()) due.swap(batch);
 }
 
-void RoutineScheduler::ResumeFrameWaits() {
-    due.clear();
-    TakeDue(scaled, time.time);
-    TakeDue(unscaled, time.unscaledTime);
-    if (due.empty() && until.items.empty() && nextFrameInOrder) {
-        ResumeNextFrameList(); // the common frame: only next-frame waits, in start order
+size_t RoutineScheduler::QueuedDue(const TimedHeap& heap, double now, bool* inOrder) const {
+    const double until = now + kDueTolerance;
+    const uint64_t frame = time.frameCount;
+    const TimedEntry* begin = heap.queue.data() + heap.head;
+    const TimedEntry* end = heap.queue.data() + heap.queue.size();
+    const TimedEntry* t = begin;
+    uint64_t lastOrder = 0;
+    bool ordered = true;
+    for (; t != end && until >= t->at && t->since < frame; ++t) {
+        ordered &= t->order > lastOrder;
+        lastOrder = t->order;
+    }
+    if (inOrder) *inOrder = ordered;
+    return static_cast<size_t>(t - begin);
+}
+
+bool RoutineScheduler::HeapDue(const TimedHeap& heap, double now) {
+    return !heap.items.empty() && now + kDueTolerance >= heap.items.front().at;
+}
+
+void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
+    const size_t first = heap.head;
+    if (first + count == heap.queue.size()) {
+        // All of it is due: resume from the old list while the next waits fill a new one.
+        std::vector<TimedEntry> list;
+        list.swap(heap.queue);
+        heap.queue.swap(spareQueue);
+        heap.queue.clear();
+        heap.head = 0;
+        for (size_t i = first; i < list.size(); ++i) {
+            const Entry& entry = list[i].entry;
+            if (Live(entry)) Resume(entry);
+            else if (heap.stale > 0) --heap.stale;
+        }
+        list.clear();
+        spareQueue.swap(list);
+        Tidy(heap);
         return;
     }
+    // Resumed routines file their next waits at the back of this same queue.
+    heap.draining = true;
+    for (size_t i = first; i < first + count; ++i) {
+        Entry entry = heap.queue[i].entry;
+        if (Live(entry)) Resume(entry);
+        else if (heap.stale > 0) --heap.stale;
+    }
+    heap.draining = false;
+    heap.head = first + count;
+    if (heap.head == heap.queue.size()) {
+        heap.queue.clear();
+        heap.head = 0;
+    } else if (heap.head > kStaleSlack && heap.head * 2 > heap.queue.size()) {
+        heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
+        heap.head = 0;
+    }
+    Tidy(heap);
+    return;
+}
+
+void RoutineScheduler::ResumeFrameWaits() {
+    due.clear();
+    // The common frames: only one kind of wait is over, and its routines are in start order.
+    const bool othersIdle = until.items.empty() && !HeapDue(scaled, time.time) &&
+                            !HeapDue(unscaled, time.unscaledTime) && QueuedDue(unscaled, time.unscaledTime) == 0;
+    if (othersIdle) {
+        bool inOrder = false;
+        size_t timed = QueuedDue(scaled, time.time, &inOrder);
+        if (timed == 0 && nextFrameInOrder) {
+            ResumeNextFrameList();
+            return;
+        }
+        if (timed > 0 && inOrder && nextFrame.Older(time.frameCount) == 0) {
+            ResumeQueued(scaled, timed);
+            return;
+        }
+    }
+    TakeDue(scaled, time.time);
+    TakeDue(unscaled, time.unscaledTime);
     TakeFromList(nextFrame, time.frameCount);
     nextFrameInOrder = true;
     lastNextFrameOrder = 0;

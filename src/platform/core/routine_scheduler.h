@@ -70,6 +70,7 @@ private:
     struct TimedEntry {
         double at;
         uint64_t since;
+        uint64_t order; // the routine's start order, kept here so sorting reads no frame
         Entry entry;
     };
     // Waits that end no sooner than every wait filed before them (the usual case: many
@@ -81,6 +82,7 @@ private:
         size_t head = 0;
         std::vector<TimedEntry> items; // a min-heap on `at`
         size_t stale = 0;
+        bool draining = false; // the queue is being resumed from: it must not be compacted
         size_t Size() const { return queue.size() - head + items.size(); }
     };
     struct DueEntry {
@@ -93,7 +95,12 @@ private:
     void Resume(const Entry& entry);
     void File(const Entry& entry);
     void PushNextFrame(const Entry& entry, uint64_t order);
-    void PushTimed(TimedHeap& heap, double at, const Entry& entry);
+    void PushTimed(TimedHeap& heap, double at, const Entry& entry, uint64_t order);
+    // How many waits at the front of the queue are over; `inOrder` tells whether those
+    // are in start order.
+    size_t QueuedDue(const TimedHeap& heap, double now, bool* inOrder = nullptr) const;
+    static bool HeapDue(const TimedHeap& heap, double now);
+    void ResumeQueued(TimedHeap& heap, size_t count);
     void Cancel(uint32_t slot);
     void Finish(uint32_t slot);
     void Unlink(uint32_t slot);
@@ -124,6 +131,7 @@ private:
     std::vector<DueEntry> due;
     std::vector<Entry> spare;
     std::vector<TimedEntry> held; // due by time but suspended in this very frame
+    std::vector<TimedEntry> spareQueue;
 };
 
 } // namespace tq
