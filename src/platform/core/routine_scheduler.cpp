@@ -298,14 +298,14 @@ void RoutineScheduler::ResumeDue() {
 }
 
 size_t RoutineScheduler::QueuedDue(const TimedHeap& heap, double now, bool* inOrder) const {
-    const double until = now + kDueTolerance;
+    const double dueBy = now + kDueTolerance;
     const uint64_t frame = time.frameCount;
     const TimedEntry* begin = heap.queue.data() + heap.head;
     const TimedEntry* end = heap.queue.data() + heap.queue.size();
     const TimedEntry* t = begin;
     uint64_t lastOrder = 0;
     bool ordered = true;
-    for (; t != end && until >= t->at && t->since < frame; ++t) {
+    for (; t != end && dueBy >= t->at && t->since < frame; ++t) {
         ordered &= t->order > lastOrder;
         lastOrder = t->order;
     }
