@@ -250,7 +250,7 @@ private:
     void NoteDead(SceneObject& object);
     void SweepLookups();
     mutable bool nameIndexOn = false;
-    mutable bool classIndexOn = false;
+    mutable bool classIndexOn = true; // cheap to keep, so kept from the start
     mutable std::unordered_map<std::string, Lookup, TextHash, std::equal_to<>> byName;
     mutable std::vector<Lookup> byClass; // by class serial
     std::vector<std::string> namesWithDead;
