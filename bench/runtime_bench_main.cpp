@@ -52,33 +52,33 @@ int main(int argc, char** argv) {
     // that grow with its size and have nothing to do with the runtime.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    int status = tq::bench::RunWithRatios(
-        argc, argv,
-        {
-            {"BM_FrameOf10kIdleBehaviours", "BM_Baseline_VirtualCallsOver10k", 2.0},
-            {"BM_RoutineResumes10k", "BM_Baseline_BareCoroutineResumes10k", 3.0},
-            {"BM_RoutinesWaitingSeconds10k", "BM_Baseline_BareResumes10k", 3.0},
-            {"BM_RoutineResumes100k", "BM_Baseline_BareResumes100k", 3.0},
-            // Judged by its absolute time per step; the ratio is for the record.
-            {"BM_ActivateEventChainOf30", "BM_Baseline_30VirtualWrites", 0},
-            // Cost per step is flat in the length of the chain.
-            {"BM_ActivateEventChainOf3000", "BM_ActivateEventChainOf30", 1.5, 3000, 30},
-            // A waiting chain costs the same per frame whatever its length.
-            {"BM_FrameOfWaitingChain/1000", "BM_FrameOfWaitingChain/100", 1.5},
-            {"BM_FrameOfWaitingChain/10000", "BM_FrameOfWaitingChain/1000", 1.5},
-            Growth("BM_DestroyObjects"),
-            Growth("BM_DestroyObjectsNow"),
-            Growth("BM_DestroyObjectsWithRoutines"),
-            Growth("BM_DestroyChildrenOfOneParent"),
-            Growth("BM_DeactivateObjectsWithRoutines"),
-            Growth("BM_StartRoutines"),
-            Growth("BM_AddComponents"),
-            Growth("BM_FindWithTagOncePerObject"),
-            Growth("BM_FindOncePerObject"),
-            Growth("BM_FindObjectOfTypeOncePerObject"),
-            Growth("BM_StartQueueOneEnabledPerFrame"),
-            {"BM_LoadSceneOf10kObjects", "BM_Baseline_ParseJsonOf10kObjects", 1.2},
-        });
+    int status =
+        tq::bench::RunWithRatios(argc, argv,
+                                 {
+                                     {"BM_FrameOf10kIdleBehaviours", "BM_Baseline_VirtualCallsOver10k", 2.0},
+                                     {"BM_RoutineResumes10k", "BM_Baseline_BareCoroutineResumes10k", 3.0},
+                                     {"BM_RoutinesWaitingSeconds10k", "BM_Baseline_BareResumes10k", 3.0},
+                                     {"BM_RoutineResumes100k", "BM_Baseline_BareResumes100k", 3.0},
+                                     // Judged by its absolute time per step; the ratio is for the record.
+                                     {"BM_ActivateEventChainOf30", "BM_Baseline_30VirtualWrites", 0},
+                                     // Cost per step is flat in the length of the chain.
+                                     {"BM_ActivateEventChainOf3000", "BM_ActivateEventChainOf30", 1.5, 3000, 30},
+                                     // A waiting chain costs the same per frame whatever its length.
+                                     {"BM_FrameOfWaitingChain/1000", "BM_FrameOfWaitingChain/100", 1.5},
+                                     {"BM_FrameOfWaitingChain/10000", "BM_FrameOfWaitingChain/1000", 1.5},
+                                     Growth("BM_DestroyObjects"),
+                                     Growth("BM_DestroyObjectsNow"),
+                                     Growth("BM_DestroyObjectsWithRoutines"),
+                                     Growth("BM_DestroyChildrenOfOneParent"),
+                                     Growth("BM_DeactivateObjectsWithRoutines"),
+                                     Growth("BM_StartRoutines"),
+                                     Growth("BM_AddComponents"),
+                                     Growth("BM_FindWithTagOncePerObject"),
+                                     Growth("BM_FindOncePerObject"),
+                                     Growth("BM_FindObjectOfTypeOncePerObject"),
+                                     Growth("BM_StartQueueOneEnabledPerFrame"),
+                                     {"BM_LoadSceneOf10kObjects", "BM_Baseline_ParseJsonOf10kObjects", 1.2},
+                                 });
     if (!ReportHeap()) status = 1;
     return status;
 }

@@ -130,7 +130,8 @@ void RoutinesWaiting(benchmark::State& state, int count, bool seconds) {
         waiters[i]->StartRoutine(seconds ? Waiter::Tick(ticks[i], 0.01) : Waiter::TickFrames(ticks[i]));
     uint64_t before = ticks.back();
     for (auto _ : state) runtime.Step(kFrame);
-    if (ticks.back() - before < static_cast<uint64_t>(state.iterations())) state.SkipWithError("the routines were not resumed every frame");
+    if (ticks.back() - before < static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("the routines were not resumed every frame");
 }
 
 void BM_RoutinesWaitingSeconds10k(benchmark::State& state) { RoutinesWaiting(state, 10000, true); }

@@ -173,7 +173,10 @@ const ClassInfo& ClassOf() {
 
 // Whether T declares itself with TQ_CLASS (a class that only inherits one does not).
 template <class T>
-concept ReflectedClass = requires { typename T::Self; } && std::is_same_v<typename T::Self, T>;
+concept ReflectedClass = requires {
+    typename T::Self;
+}
+&&std::is_same_v<typename T::Self, T>;
 
 // The classes a scene file may name. Every TQ_CLASS adds itself to Global() when the
 // program starts; tables are built when first looked up.

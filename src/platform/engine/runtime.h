@@ -230,7 +230,7 @@ private:
     // until the purge and are passed over.
     struct Lookup {
         std::vector<SceneObject*> objects;
-        bool sorted = true;  // by scene order, once each
+        bool sorted = true;   // by scene order, once each
         bool hasDead = false; // holds an object destroyed since the last purge
         bool Holds(const SceneObject* object) const { return !objects.empty() && objects.back() == object; }
         void Add(SceneObject* object) {

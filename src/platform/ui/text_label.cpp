@@ -93,7 +93,8 @@ void TextLabel::AddTyped(UiPainter& painter, const UiQuad& quad, const std::shar
     if (typedBlock != shown || typedLine != lineIndex) {
         typedBlock = shown;
         typedLine = lineIndex;
-        typedLineEnds = MeasureUiClusterEnds(std::string_view(typingText).substr(line->begin, line->end - line->begin), style);
+        typedLineEnds =
+            MeasureUiClusterEnds(std::string_view(typingText).substr(line->begin, line->end - line->begin), style);
     }
     float typedWidth = 0;
     for (const ClusterEnd& end : typedLineEnds) {

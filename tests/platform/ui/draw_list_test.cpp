@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/class_builder.h"
+#include "platform/text/grapheme.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui_label.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
-#include "platform/text/grapheme.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace tq {
