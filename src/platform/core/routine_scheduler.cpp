@@ -111,6 +111,8 @@ inline void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry&
     // A wait of no number is never over, as before; in the heap it would hide the others.
     if (std::isnan(at)) return;
     if (heap.head == heap.queue.size() || heap.queue.back().at <= at) {
+        if (order < heap.lastOrder) heap.ordered = false;
+        heap.lastOrder = order;
         heap.queue.push_back({at, time.frameCount, order, entry});
         return;
     }
@@ -224,8 +226,7 @@ void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
         ++heap.head;
     }
     if (heap.head == queue.size()) {
-        queue.clear();
-        heap.head = 0;
+        heap.EmptyQueue();
     } else if (heap.head > kStaleSlack && heap.head * 2 > queue.size()) {
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
         heap.head = 0;
@@ -324,8 +325,7 @@ void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
         std::vector<TimedEntry> list;
         list.swap(heap.queue);
         heap.queue.swap(spareQueue);
-        heap.queue.clear();
-        heap.head = 0;
+        heap.EmptyQueue();
         for (size_t i = first; i < list.size(); ++i) {
             const Entry& entry = list[i].entry;
             if (Live(entry)) Resume(entry);
@@ -346,8 +346,7 @@ void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
     heap.draining = false;
     heap.head = first + count;
     if (heap.head == heap.queue.size()) {
-        heap.queue.clear();
-        heap.head = 0;
+        heap.EmptyQueue();
     } else if (heap.head > kStaleSlack && heap.head * 2 > heap.queue.size()) {
         heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
         heap.head = 0;
@@ -363,7 +362,16 @@ void RoutineScheduler::ResumeFrameWaits() {
                             !HeapDue(unscaled, time.unscaledTime) && QueuedDue(unscaled, time.unscaledTime) == 0;
     if (othersIdle) {
         bool inOrder = false;
-        size_t timed = QueuedDue(scaled, time.time, &inOrder);
+        size_t timed = 0;
+        const std::vector<TimedEntry>& queue = scaled.queue;
+        if (scaled.ordered && scaled.head < queue.size() && time.time + kDueTolerance >= queue.back().at &&
+            queue.back().since < time.frameCount) {
+            // Ends and filings only grow along the queue: the last one over means all are.
+            timed = queue.size() - scaled.head;
+            inOrder = true;
+        } else {
+            timed = QueuedDue(scaled, time.time, &inOrder);
+        }
         if (timed == 0 && nextFrameInOrder) {
             ResumeNextFrameList();
             return;

@@ -83,6 +83,16 @@ private:
         std::vector<TimedEntry> items; // a min-heap on `at`
         size_t stale = 0;
         bool draining = false; // the queue is being resumed from: it must not be compacted
+        // Every entry of the queue was filed after one that started earlier, as when all
+        // its routines resumed together in one frame.
+        bool ordered = true;
+        uint64_t lastOrder = 0;
+        void EmptyQueue() {
+            queue.clear();
+            head = 0;
+            ordered = true;
+            lastOrder = 0;
+        }
         size_t Size() const { return queue.size() - head + items.size(); }
     };
     struct DueEntry {
