@@ -13,6 +13,10 @@ namespace tq {
 
 namespace {
 
+// A component's "id" names it in the file; a number there is instead the class's own
+// field of that name, for the few game classes that have one.
+bool IdIsField(const ClassInfo& info, const Json& value) { return value.is_number() && info.FindField("id"); }
+
 struct PendingComponent {
     Component* component;
     const Json* entry;
@@ -206,7 +210,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
                     continue;
                 }
                 Component* component = object->AddComponent(*info);
-                if (auto idOf = c.find("id"); idOf != c.end()) {
+                if (auto idOf = c.find("id"); idOf != c.end() && !IdIsField(*info, *idOf)) {
                     if (!idOf->is_string() || idOf->get_ref<const std::string&>().empty()) {
                         Report(where + ": component " + className, "field 'id': expected a non-empty string");
                     } else {
@@ -245,7 +249,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
         auto where = [&] { return whereOf[p.object] + ": component " + p.component->Class().name; };
         for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
             const std::string& key = it.key();
-            if (key == "class" || key == "id") continue;
+            if (key == "class" || (key == "id" && !IdIsField(p.component->Class(), it.value()))) continue;
             const FieldInfo* field = p.component->Class().FindField(key);
             if (!field) {
                 Report(where(), "field '" + key + "': no such field");
