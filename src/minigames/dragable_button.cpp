@@ -1,6 +1,7 @@
 #include "minigames/dragable_button.h"
 
 #include "minigames/game1_event.h"
+#include "platform/audio/sound_player.h"
 #include "platform/core/class_builder.h"
 #include "platform/engine/runtime.h"
 
@@ -10,6 +11,7 @@ void DragableButton::Describe(ClassBuilder<DragableButton>& c) {
     TQ_FIELD(c, initialPos);
     TQ_FIELD(c, targetToDrop);
     TQ_FIELD(c, score);
+    TQ_FIELD(c, returnSound);
     TQ_OPERATION(c, OnDragging);
     TQ_OPERATION(c, OnDropping);
 }
@@ -22,20 +24,42 @@ void DragableButton::Start() {
 }
 
 void DragableButton::OnDragging() {
+    StopAllRoutines(); // caught again while sliding home
     Vec2 pointer = World().input.PointerPosition();
     GetTransform().SetPosition({pointer.x, pointer.y + kDragOffsetY, 0});
 }
 
 void DragableButton::OnDropping() {
     const Vec2 pointer = World().input.PointerPosition();
+    bool taken = false;
     for (const auto& target : targetToDrop) {
         if (!target || !target->ContainsScreenPoint(pointer)) continue;
         if (auto* mouth = target->Object().GetComponent<Game1Event>()) {
             mouth->DropToMouth(score);
             Object().SetActive(false);
+            taken = true;
         }
     }
-    if (auto* rect = Object().GetComponent<RectLayout>()) rect->SetAnchoredPosition({initialPos.x, initialPos.y});
+    auto* rect = Object().GetComponent<RectLayout>();
+    if (!rect) return;
+    const Vec2 home{initialPos.x, initialPos.y};
+    if (taken || !returnSound || !Object().ActiveInHierarchy()) {
+        rect->SetAnchoredPosition(home);
+        return;
+    }
+    // Missed: the food glides home with a soft sound, so the child sees where it went.
+    if (auto* player = Object().GetComponent<SoundPlayer>()) player->PlayOneShot(returnSound);
+    StartRoutine(SlideBack(rect->AnchoredPosition(), home));
+}
+
+Routine DragableButton::SlideBack(Vec2 from, Vec2 to) {
+    auto* rect = Object().GetComponent<RectLayout>();
+    for (float t = 0; rect && t < kSlideBackSeconds; t += Time().deltaTime) {
+        const float k = t / kSlideBackSeconds;
+        rect->SetAnchoredPosition(from + (to - from) * (k * (2 - k)));
+        co_await NextFrame();
+    }
+    if (rect) rect->SetAnchoredPosition(to);
 }
 
 } // namespace tq

@@ -4,8 +4,8 @@ import math
 import os
 
 from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
-                       change_scene, clip, curve, disable, enable, fade, image, label, music, one_shot, rect,
-                       send, set_variable, sound, step, stretch, wait, write_json)
+                       change_scene, clip, curve, disable, enable, fade, image, instruction, label, music, one_shot,
+                       rect, send, set_variable, sound, speak, step, stretch, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, round_button, say
 
 
@@ -27,7 +27,7 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("summary.totalCaption", "summaryCard", [rect((-150, 86), (240, 60)),
                                                   label("คะแนนรวม", 34, INK, bold=True, wrap=False)])
     s.obj("summary.totalIcon", "summaryCard", [rect((-270, 86), (62, 62)), image("art/emoji_star.png")])
-    s.obj("totalScore", "summaryCard", [rect((130, 84), (300, 110)),
+    s.obj("totalScore", "summaryCard", [rect((130, 84), (300, 130)),
                                         label("0", 80, INK, bold=True, wrap=False, cls="StyledTextLabel")],
           name="TotalScore")
     rows = [("playerName", "ชื่อ", "PlayerName"), ("playerAge", "อายุ", "PlayerAge"),
@@ -39,7 +39,7 @@ error panel when that fails, and the way back to the title for a new run.""")
                                                 label(caption, 30, [0.55, 0.33, 0.2], align="MiddleRight",
                                                       bold=True, wrap=False)])
         s.obj(rid, "summaryCard", [rect((75, y), (330, 48)),
-                                   label("", 32, INK, align="MiddleLeft", wrap=False, cls="StyledTextLabel")],
+                                   label("", 30, INK, align="MiddleLeft", wrap=False, cls="StyledTextLabel")],
               name=name)
     s.obj("summary", comps=[{"class": "EndingScript", "PlayerName": "playerName", "PlayerAge": "playerAge",
                              "PlayerGender": "playerGender", "PartnerName": "partnerName",
@@ -53,8 +53,8 @@ error panel when that fails, and the way back to the title for a new run.""")
                                      "PrefabDataScore": "BoardRow", "NetworkError": "networkError",
                                      "workingSign": "working"},
                                     animation("anim/breathe.json")], name="BoardButton")
-    s.obj("boardButton.caption", "boardButton", [rect((0, -102), (300, 48)),
-                                                 label("ดูอันดับคะแนน", 32, INK, bold=True, wrap=False)])
+    say_board = instruction(s, "boardButton.caption", "boardButton", rect((0, -104), (300, 54)), "ดูอันดับคะแนน", 32,
+                            INK, bold=True, wrap=False)
     hand(s, "boardHand", "boardButton", (-128, -6), 100, angle=-90)
     round_button(s, "againButton", "canvas", (-560, 290), 88, "art/btn_home.png", [call("again", "ActivateEvent")],
                  caption="เล่นใหม่")
@@ -104,8 +104,8 @@ error panel when that fails, and the way back to the title for a new run.""")
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
 
     fader(s)
-    chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(3.4),
-                       music("music", "sounds/music_title.wav")], start="AutoStart")
+    chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(1.0),
+                       say_board, wait(2.4), music("music", "sounds/music_title.wav")], start="AutoStart")
     chain(s, "closeBoardEv", [disable("networkError"), disable("board")])
     chain(s, "retryEv", [disable("networkError")])
     chain(s, "again", [fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7), change_scene("Title")])

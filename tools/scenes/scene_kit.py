@@ -99,7 +99,8 @@ def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", i
 
 
 def label(text, size=32, color=INK, align="MiddleCenter", bold=False, font=FONT, wrap=True, cls="TextLabel",
-          id=None):
+          id=None, outline=None):
+    """Light text gets the art's brown outline unless outline=False, so it reads on any fill."""
     c = {"class": cls}
     if id:
         c["id"] = id
@@ -110,6 +111,11 @@ def label(text, size=32, color=INK, align="MiddleCenter", bold=False, font=FONT,
         c["font"] = font
     if not wrap:
         c["wrap"] = False
+    if outline is None:
+        outline = sum(color[:3]) / 3 > 0.8
+    if outline:
+        c["outlineColor"] = INK + [1]
+        c["outlineWidth"] = max(2, round(size * 0.08))
     return c
 
 
@@ -202,6 +208,18 @@ def voice_clip(text):
 def speak(text):
     """A step that speaks `text` on the scene's voice player, cutting off what it was saying."""
     return step("PlayBGM", target=VOICE_OBJECT, audiClip=voice_clip(text))
+
+
+INSTRUCTION = "Instruction"  # the tag of every label that tells the child what to do
+
+
+def instruction(scene, id, parent, layout, text, size=40, color=WHITE, extra=(), active=True, **label_args):
+    """A label that tells the child what to do, and the step that says it aloud (put that in
+    the chain that shows the label): a child who cannot read yet hears every instruction.
+    The object is tagged so the tests can check each one is spoken."""
+    scene.obj(id, parent, [layout] + list(extra) + [label(text, size, color, **label_args)], tag=INSTRUCTION,
+              active=active)
+    return speak(text)
 
 
 def hush():

@@ -25,6 +25,10 @@ public:
     bool italic = false;
     float lineSpacing = 1;
     bool richText = false;
+    // A ring of this colour around the letters (width in local units, 0 for none), so
+    // light text stays readable on a bright fill.
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0;
 
     void Draw(UiPainter& painter) override;
 
@@ -32,6 +36,9 @@ public:
     TextStyle StyleAt(float pixelScale) const;
     // Where a block of `blockSize` (local units) sits in `rect` by the alignment.
     UiRect Place(const UiRect& rect, Vec2 blockSize) const;
+
+private:
+    void DrawOutline(UiPainter& painter, const UiQuad& letters, float pixelScale);
 };
 
 // Text with tags: <b>bold</b>, <i>italic</i>, <color=#ff0000>colour</color>,
