@@ -110,8 +110,10 @@ TEST(ChildAnswers, TheMapViewNeverLeavesTheMap) {
                 const auto corners = map->ScreenCorners();
                 ASSERT_LE(corners[0].x, 0.5f) << w << "x" << h << " stage " << stage << " frame " << frame;
                 ASSERT_LE(corners[0].y, 0.5f) << w << "x" << h << " stage " << stage << " frame " << frame;
-                ASSERT_GE(corners[2].x, static_cast<float>(w) - 0.5f) << w << "x" << h << " stage " << stage << " frame " << frame;
-                ASSERT_GE(corners[2].y, static_cast<float>(h) - 0.5f) << w << "x" << h << " stage " << stage << " frame " << frame;
+                ASSERT_GE(corners[2].x, static_cast<float>(w) - 0.5f)
+                    << w << "x" << h << " stage " << stage << " frame " << frame;
+                ASSERT_GE(corners[2].y, static_cast<float>(h) - 0.5f)
+                    << w << "x" << h << " stage " << stage << " frame " << frame;
             }
         }
     }
@@ -158,8 +160,8 @@ TEST(ChildAnswers, TheGuidePointsAtTheArrowOnceHerWordsAreOut) {
 }
 
 struct StarShow {
-    std::vector<int> lit;          // star numbers in the order their chimes were heard
-    std::vector<double> heardAt;   // seconds after the panel showed
+    std::vector<int> lit;        // star numbers in the order their chimes were heard
+    std::vector<double> heardAt; // seconds after the panel showed
     double pictureAt = -1;
     std::string picture;
 };

@@ -99,7 +99,9 @@ void CheckScreen(Child& c, const std::string& where, std::set<std::string>& faul
     for (TextLabel* label : c.world.runtime.FindObjectsOfType<TextLabel>()) {
         SceneObject& object = label->Object();
         auto* rect = object.GetComponent<RectLayout>();
-        if (!object.ActiveInHierarchy() || !label->Object().ActiveInHierarchy() || !label->enabled || !rect || label->text.empty()) continue;
+        if (!object.ActiveInHierarchy() || !label->Object().ActiveInHierarchy() || !label->enabled || !rect ||
+            label->text.empty())
+            continue;
         const Vec2 size = rect->Size();
         const Box box = ScreenBox(*rect);
         if (size.x <= 0 || size.y <= 0) continue;
@@ -109,8 +111,8 @@ void CheckScreen(Child& c, const std::string& where, std::set<std::string>& faul
         const Vec2 text = block->size / scale;
         if (text.x > size.x + 2 || text.y > size.y + 2)
             faults.insert(where + ": the text of " + object.name + " (\"" + label->text + "\") is " +
-                          std::to_string(int(text.x)) + " x " + std::to_string(int(text.y)) +
-                          ", its rectangle " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)));
+                          std::to_string(int(text.x)) + " x " + std::to_string(int(text.y)) + ", its rectangle " +
+                          std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)));
     }
 }
 

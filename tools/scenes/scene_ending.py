@@ -36,7 +36,7 @@ error panel when that fails, and the way back to the title for a new run.""")
     for i, (rid, caption, name) in enumerate(rows):
         y = -38 - 44 * i
         s.obj(rid + ".caption", "summaryCard", [rect((-185, y), (170, 48)),
-                                                label(caption, 30, [0.55, 0.33, 0.2], align="MiddleRight",
+                                                label(caption, 30, [0.45, 0.26, 0.15], align="MiddleRight",
                                                       bold=True, wrap=False)])
         s.obj(rid, "summaryCard", [rect((75, y), (330, 48)),
                                    label("", 30, INK, align="MiddleLeft", wrap=False, cls="StyledTextLabel")],
@@ -56,8 +56,11 @@ error panel when that fails, and the way back to the title for a new run.""")
     say_board = instruction(s, "boardButton.caption", "boardButton", rect((0, -104), (300, 54)), "ดูอันดับคะแนน", 32,
                             INK, bold=True, wrap=False)
     hand(s, "boardHand", "boardButton", (-128, -6), 100, angle=-90)
-    round_button(s, "againButton", "canvas", (-560, 290), 88, "art/btn_home.png", [call("again", "ActivateEvent")],
-                 caption="เล่นใหม่")
+    round_button(s, "againButton", "canvas", (-560, 290), 88, "art/btn_home.png", [call("again", "ActivateEvent")])
+    # Beside the button on a tag of its own, clear of the bunting.
+    s.obj("againButton.caption", "againButton", [rect((118, 0), (130, 54)), image("art/panel_name.png")])
+    s.obj("againButton.caption.text", "againButton.caption", [rect((0, 2), (120, 48)),
+                                                              label("เล่นใหม่", 28, INK, bold=True, wrap=False)])
     round_button(s, "exitButton", "canvas", (578, 300), 88, "art/btn_exit.png", [call("exitButton", "QuitGame")],
                  extra=[{"class": "exitapp"}, {"class": "CheckisButtonExit"}])
 

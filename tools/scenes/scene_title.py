@@ -93,7 +93,7 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
         s.obj(fid + ".text", fid, [rect((0, 0), (-44, -14), anchor=((0, 0), (1, 1))),
                                    label(text, 32, INK, align="MiddleLeft", wrap=False)])
         s.obj(fid + ".hint", fid, [rect((0, 0), (-44, -14), anchor=((0, 0), (1, 1))),
-                                   label(placeholder, 28, [0.55, 0.5, 0.5], align="MiddleLeft", wrap=False)])
+                                   label(placeholder, 28, [0.42, 0.37, 0.37], align="MiddleLeft", wrap=False)])
     s.obj("kindList", "form", [rect((140, -146), field_size), image("art/dropdown.png", raycast=True),
                                {"class": "Dropdown", "options": ["ผู้ปกครอง", "คุณครู", "อื่นๆ"], "value": 0,
                                 "pressSound": PRESS_SOUND,

@@ -49,7 +49,8 @@ Pins show played, next and locked stages from global variable 1 (stages finished
                 "mobileText": "แตะเพื่อไปเล่นด่านต่อไป", "startGameSound": "sounds/start.wav",
                 "missingStageScene": "Ending", "pathEnd": ["point%d" % (k + 1) for k in range(8)],
                 "skipSound": "sounds/pop.wav"}
-    s.obj("map", "canvas", [rect(tuple(-v for v in map_local(POINTS[0])), (MAP_W + 20, MAP_H + 20)),
+    # Exactly the picture's size: the view is kept inside it, so its frame never shows.
+    s.obj("map", "canvas", [rect(tuple(-v for v in map_local(POINTS[0])), (MAP_W, MAP_H)),
                             image(color=INK), sound(), map_comp,
                             {"class": "MoveBackgroundbyPlayer", "character": "walker", "background": "map",
                              "movespeed": 140}])
