@@ -15,7 +15,7 @@ sends the result to the score service and shows the top ten (the child's row lit
 error panel when that fails, and the way back to the title for a new run.""")
     s.obj("music", comps=[sound(volume=0.6)], name="Music")
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_ending.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_ending.png", crop=True)])
     s.obj("heading", "canvas", [rect((0, 296), (700, 96)), image("art/btn_wide_orange.png")])
     s.obj("heading.text", "heading", [rect((0, 4), (660, 80)),
                                       label("เก่งมาก! มาดูคะแนนกัน", 44, WHITE, bold=True, font=TITLE_FONT,

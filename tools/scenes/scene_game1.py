@@ -29,7 +29,7 @@ the guide speaks, the result panel counts the score and lights the stars, and th
 goes back to the map (or plays again).""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png", crop=True)])
 
     # Score and foods left.
     s.obj("scoreBox", "canvas", [rect((-488, 312), (250, 72)), image("art/panel_name.png")])

@@ -81,7 +81,8 @@ def stretch(margin=0):
     return rect((0, 0), (-2 * margin, -2 * margin), anchor=((0, 0), (1, 1)))
 
 
-def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", id=None, material=None):
+def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", id=None, material=None, crop=False):
+    """aspect: fit inside the rectangle; crop: cover it (a full-screen background)."""
     c = {"class": cls}
     if id:
         c["id"] = id
@@ -93,6 +94,8 @@ def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", i
         c["raycastTarget"] = False
     if aspect:
         c["preserveAspect"] = True
+    if crop:
+        c["fillAndCrop"] = True
     if material:
         c["material"] = material
     return c

@@ -109,6 +109,11 @@ def canvas(s):
     return s.obj("canvas", comps=[{"class": "Canvas"}])
 
 
+def background(s, picture, parent="canvas"):
+    """A full-screen picture that keeps its shape on any screen: it covers and is cropped."""
+    return s.obj("background", parent, [stretch(), image(picture, crop=True)])
+
+
 def fader(s, color=BLACK):
     """A sheet over everything for fading in and out; it never takes the pointer."""
     return s.obj("fader", "canvas", [stretch(), image(color=color)])

@@ -22,7 +22,7 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
         "boyToGirl": "boyToGirl", "girlToBoy": "girlToBoy", "changeSceneEv": "leave",
         "arrangeButton": ["soundButton", "exitButton", "cornerSlot"]}])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/title_bg.png")])
+    s.obj("background", "canvas", [stretch(), image("art/title_bg.png", crop=True)])
 
     # Page 0: the emblem, the guide and the prompt.
     s.obj("titlePage", "canvas", [stretch()])
