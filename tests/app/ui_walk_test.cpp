@@ -59,6 +59,22 @@ Box ScreenBox(const RectLayout& rect) {
     return b;
 }
 
+// The drawn pixels of a rasterised text, in image pixels, y down: `bottom` is the first
+// row with ink, `top` one past the last.
+Box InkBox(const ImageData& image) {
+    Box b{static_cast<float>(image.width), static_cast<float>(image.height), 0, 0};
+    const size_t width = static_cast<size_t>(image.width);
+    for (size_t y = 0; y < static_cast<size_t>(image.height); ++y)
+        for (size_t x = 0; x < width; ++x)
+            if (image.rgba[(y * width + x) * 4 + 3] > 40) {
+                b.left = std::min(b.left, static_cast<float>(x));
+                b.right = std::max(b.right, static_cast<float>(x + 1));
+                b.bottom = std::min(b.bottom, static_cast<float>(y));
+                b.top = std::max(b.top, static_cast<float>(y + 1));
+            }
+    return b;
+}
+
 bool IsBelow(const SceneObject& child, const SceneObject& parent) {
     for (const Transform* t = &child.transform; t; t = t->Parent())
         if (&t->Object() == &parent) return true;
@@ -107,12 +123,19 @@ void CheckScreen(Child& c, const std::string& where, std::set<std::string>& faul
         if (size.x <= 0 || size.y <= 0) continue;
         const float scale = box.Width() / size.x;
         const auto block = LayoutUiText(label->text, label->StyleAt(scale), size.x * scale);
-        if (!block) continue;
-        const Vec2 text = block->size / scale;
-        if (text.x > size.x + 2 || text.y > size.y + 2)
-            faults.insert(where + ": the text of " + object.name + " (\"" + label->text + "\") is " +
-                          std::to_string(int(text.x)) + " x " + std::to_string(int(text.y)) + ", its rectangle " +
-                          std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)));
+        if (!block || !block->image) continue;
+        // The letters themselves (marks above and below included), where the label puts them.
+        const Box ink = InkBox(*block->image);
+        if (ink.right <= ink.left) continue;
+        const UiRect local = rect->LocalRect();
+        const UiRect placed = label->Place(local, block->size / scale);
+        const float left = placed.min.x + ink.left / scale, right = placed.min.x + ink.right / scale;
+        const float high = placed.max.y - ink.bottom / scale, low = placed.max.y - ink.top / scale;
+        const float over = std::max({local.min.x - left, right - local.max.x, local.min.y - low, high - local.max.y});
+        if (over > 2)
+            faults.insert(where + ": the text of " + object.name + " (\"" + label->text + "\") runs " +
+                          std::to_string(int(over)) + " px outside its " + std::to_string(int(size.x)) + " x " +
+                          std::to_string(int(size.y)) + " rectangle");
     }
 }
 
@@ -163,6 +186,39 @@ TEST(UiWalk, EveryScreenOfTheGeneratedScenesHasLargeSeparateTargetsAndLabelsThat
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The walk itself sees each kind of fault: a small target, two that overlap, and a long
+// word in a short box.
+TEST(UiWalk, FindsSmallAndOverlappingTargetsAndTextOutsideItsRectangle) {
+    Child c;
+    c.world.Load(R"({ "objects": [
+      { "id": "canvas", "components": [ { "class": "Canvas" } ] },
+      { "id": "tiny", "parent": "canvas", "components": [
+          { "class": "RectLayout", "anchoredPosition": [-400, 0], "sizeDelta": [40, 40] },
+          { "class": "UiImage", "raycastTarget": true }, { "class": "Button" } ] },
+      { "id": "one", "parent": "canvas", "components": [
+          { "class": "RectLayout", "anchoredPosition": [0, 0], "sizeDelta": [120, 120] },
+          { "class": "UiImage", "raycastTarget": true }, { "class": "Button" } ] },
+      { "id": "two", "parent": "canvas", "components": [
+          { "class": "RectLayout", "anchoredPosition": [60, 100], "sizeDelta": [120, 120] },
+          { "class": "UiImage", "raycastTarget": true }, { "class": "Button" } ] },
+      { "id": "word", "parent": "canvas", "components": [
+          { "class": "RectLayout", "anchoredPosition": [300, -250], "sizeDelta": [120, 40] },
+          { "class": "TextLabel", "text": "แตะหน้าจอเพื่อเริ่มเล่น", "fontSize": 32, "wrap": false } ] },
+      { "id": "fits", "parent": "canvas", "components": [
+          { "class": "RectLayout", "anchoredPosition": [300, 250], "sizeDelta": [400, 80] },
+          { "class": "TextLabel", "text": "ฟันดี", "fontSize": 32, "wrap": false } ] }
+    ] })");
+    c.world.Step(2);
+    std::set<std::string> faults;
+    CheckScreen(c, "fixture", faults);
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_EQ(faults.size(), 3u) << all;
+    EXPECT_NE(all.find("target tiny is 40 x 40"), std::string::npos) << all;
+    EXPECT_NE(all.find("targets one and two overlap"), std::string::npos) << all;
+    EXPECT_NE(all.find("the text of word"), std::string::npos) << all;
 }
 
 } // namespace
