@@ -73,6 +73,22 @@ TEST(ChildAnswers, FieldsAndListsClickOnThePress) {
     }
 }
 
+TEST(ChildAnswers, TheOpenCompanionListLeavesTheTypedNameInSight) {
+    Child c;
+    ASSERT_TRUE(c.world.runtime.LoadSceneNow("Title"));
+    c.world.StepSeconds(0.5);
+    c.TapAt({640, 200});
+    ASSERT_TRUE(c.WaitFor("kindList", 1));
+    c.TypeInto("nameField", "มานี");
+    c.Tap("kindList");
+    ASSERT_TRUE(c.Seen("Dropdown List"));
+    const auto list = c.world.Find("Dropdown List")->GetComponent<RectLayout>()->ScreenCorners();
+    const auto name = c.world.Find("nameField")->GetComponent<RectLayout>()->ScreenCorners();
+    // y up: the list's top stays below the field's bottom, or its bottom above the field's top.
+    EXPECT_TRUE(list[1].y <= name[0].y || list[0].y >= name[1].y)
+        << "list " << list[0].y << ".." << list[1].y << ", name " << name[0].y << ".." << name[1].y;
+}
+
 TEST(ChildAnswers, ATapDuringTheMapWalkPutsTheFigureOnTheStoneAndShowsThePrompt) {
     Child c;
     ASSERT_TRUE(c.world.runtime.LoadSceneNow("WorldMap"));

@@ -103,7 +103,7 @@ goes back to the map (or plays again).""")
     s.obj("panel.title", "panel", [rect((0, 234), (420, 70)),
                                    label("คะแนนของหนู", 40, WHITE, bold=True, wrap=False)])
     result_stars(s, "panel", (0, 72))
-    s.obj("panel.score", "panel", [rect((0, -28), (300, 84)),
+    s.obj("panel.score", "panel", [rect((0, -40), (300, 84)),
                                    label("0", 66, INK, bold=True, wrap=False, cls="StyledTextLabel", id="panelScore")])
     s.obj("report", "panel", [rect((0, -168), (600, 400))], scale=0.42)
     s.obj("reportPicture", "report", [rect((0, 0), (600, 400)), image(id="reportImage"),
@@ -123,7 +123,8 @@ goes back to the map (or plays again).""")
     chain(s, "hintOff", [disable("hint")])
 
     def ending_steps(text, mood):
-        return [disable("foods"), set_variable(PLAYED, 1), wait(1.2), say(text, mood), enable("result"),
+        # The shelf goes with the foods, so the panel's buttons stand on plain ground.
+        return [disable("foods"), disable("shelf"), set_variable(PLAYED, 1), wait(1.2), say(text, mood), enable("result"),
                 one_shot("music", "sounds/fanfare.wav"), wait(1.6), enable("resultButtons")]
 
     good = ending_steps("เก่งมาก! หนูเลือกอาหารที่มีประโยชน์ ผัก ผลไม้ นม และปลา ช่วยให้ฟันแข็งแรง", "glad")

@@ -97,7 +97,7 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
     s.obj("kindList", "form", [rect((140, -146), field_size), image("art/dropdown.png", raycast=True),
                                {"class": "Dropdown", "options": ["ผู้ปกครอง", "คุณครู", "อื่นๆ"], "value": 0,
                                 "pressSound": PRESS_SOUND,
-                                "captionText": "kindList.caption", "itemHeight": 72, "itemFontSize": 32,
+                                "captionText": "kindList.caption", "itemHeight": 56, "itemFontSize": 30,
                                 "onValueChanged": [call("title", "SetTypePartner")]}])
     s.obj("kindList.caption", "kindList", [rect((-30, 0), (-104, -14), anchor=((0, 0), (1, 1))),
                                            label("ผู้ปกครอง", 32, INK, align="MiddleLeft", wrap=False)])
