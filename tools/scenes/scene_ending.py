@@ -53,8 +53,8 @@ error panel when that fails, and the way back to the title for a new run.""")
                                      "PrefabDataScore": "BoardRow", "NetworkError": "networkError",
                                      "workingSign": "working"},
                                     animation("anim/breathe.json")], name="BoardButton")
-    say_board = instruction(s, "boardButton.caption", "boardButton", rect((0, -104), (300, 54)), "ดูอันดับคะแนน", 32,
-                            INK, bold=True, wrap=False)
+    say_board = instruction(s, "boardButton.caption", "boardButton", rect((0, -104), (300, 58)), "ดูอันดับคะแนน", 32,
+                            INK, extra=[image("art/panel_name.png")], bold=True, wrap=False)
     hand(s, "boardHand", "boardButton", (-128, -6), 100, angle=-90)
     round_button(s, "againButton", "canvas", (-560, 290), 88, "art/btn_home.png", [call("again", "ActivateEvent")])
     # Beside the button on a tag of its own, clear of the bunting.
