@@ -101,9 +101,9 @@ error panel when that fails, and the way back to the title for a new run.""")
                                                  label("อุ๊ย!", 42, WHITE, bold=True, wrap=False)])
     s.obj("networkError.icon", "networkError", [rect((-200, 65), (116, 116)), image("art/emoji_worried.png")])
     s.obj("networkError.text", "networkError", [rect((55, 65), (380, 120)),
-                                                label("ส่งคะแนนไม่สำเร็จ ลองกดใหม่อีกครั้งนะ", 32, INK,
+                                                label("ส่งคะแนนไม่สำเร็จ ลองแตะใหม่อีกครั้งนะ", 32, INK,
                                                       align="MiddleLeft")])
-    round_button(s, "retryBoard", "networkError", (0, -112), 112, "art/btn_retry.png",
+    round_button(s, "retryBoard", "networkError", (0, -96), 112, "art/btn_retry.png",
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
 
     fader(s)
