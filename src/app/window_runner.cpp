@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/label_report.h"
 #include "platform/backends/sdl/gl_renderer.h"
 #include "platform/backends/sdl/sdl_audio.h"
 #include "platform/backends/sdl/sdl_image_file.h"
@@ -123,6 +124,14 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
             std::string error = SavePng(options.screenshot, width, height, renderer.ReadPixels(width, height));
             if (!error.empty()) {
                 err << "toothquest: cannot write " << options.screenshot.string() << ": " << error << "\n";
+                return 1;
+            }
+            // The labels of the same frame beside it, for the contrast check.
+            std::filesystem::path labels = options.screenshot;
+            labels.replace_extension(".labels.json");
+            error = WriteLabelReport(runtime, labels);
+            if (!error.empty()) {
+                err << "toothquest: " << error << "\n";
                 return 1;
             }
         }

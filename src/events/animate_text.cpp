@@ -13,6 +13,7 @@ void AnimateText::Describe(ClassBuilder<AnimateText>& c) {
     TQ_FIELD(c, textUI);
     TQ_FIELD(c, delay);
     TQ_FIELD(c, wordComplete);
+    TQ_FIELD(c, doneHint);
     TQ_OPERATION(c, StartAnimate);
     TQ_OPERATION(c, DoneText);
     TQ_OPERATION(c, Baga);
@@ -61,7 +62,10 @@ void AnimateText::Update() {
         if (source) pressTakenFrame = Time().frameCount;
         DoneText();
     }
-    if (!begin) return;
+    if (!begin) {
+        ShowDoneHint();
+        return;
+    }
 
     size_t count = ClusterCount();
     if (wait >= delay) {
@@ -81,6 +85,12 @@ void AnimateText::Update() {
         else if (textUI->typingText != wordComplete) textUI->typingText = wordComplete;
         textUI->text = showText;
     }
+    ShowDoneHint();
+}
+
+void AnimateText::ShowDoneHint() {
+    const bool shown = source && !begin;
+    if (doneHint && doneHint->ActiveSelf() != shown) doneHint->SetActive(shown);
 }
 
 bool AnimateText::TakesPressThisFrame() const {

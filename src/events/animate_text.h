@@ -24,6 +24,8 @@ public:
     Link<TextLabel> textUI;
     float delay = 0.05f;
     std::string wordComplete;
+    // Shown once the whole text is out and a press would close it (the pointing hand).
+    Link<SceneObject> doneHint;
 
     void StartAnimate(const std::string& strComplete);
     void DoneText();
@@ -44,6 +46,7 @@ private:
     void Baga();
     Routine DelayNextPage();
     void UseOwnLabel();
+    void ShowDoneHint();
     bool PressedThisFrame() const;
     size_t ClusterCount();
 

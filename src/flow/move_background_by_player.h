@@ -14,6 +14,9 @@ public:
     float movespeed = 10;
 
     void Update() override;
+
+private:
+    void Clamp();
 };
 
 } // namespace tq

@@ -12,7 +12,9 @@
 #include "minigames/mini_game_rules.h"
 #include "platform/core/class_builder.h"
 #include "platform/engine/runtime.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_system.h"
 
 namespace tq {
 
@@ -64,8 +66,20 @@ void TitleEvent::Start() {
     StartRoutine(TextPP());
 }
 
+namespace {
+
+// A press on a control of the page (the sound button) is that control's, not the page's.
+bool OverControl(Runtime& world) {
+    SceneObject* hit = world.Ui().Raycast(world.input.PointerPosition());
+    for (Transform* t = hit ? &hit->transform : nullptr; t; t = t->Parent())
+        if (t->Object().GetComponent<Selectable>()) return true;
+    return false;
+}
+
+} // namespace
+
 void TitleEvent::Update() {
-    if (page != 0 || !World().input.GetPrimaryButtonDown()) return;
+    if (page != 0 || !World().input.GetPrimaryButtonDown() || OverControl(World())) return;
     PlayGameSound(*this, touchSound);
     page = 1;
     SetPage();

@@ -1,6 +1,8 @@
 #include "flow/world_map.h"
 
 #include "events/event_activator.h"
+#include "events/event_setting.h"
+#include "events/moving_looking_event.h"
 #include "flow/title_event.h"
 #include "minigames/mini_game_rules.h"
 #include "platform/core/class_builder.h"
@@ -22,6 +24,8 @@ void WorldMap::Describe(ClassBuilder<WorldMap>& c) {
     TQ_FIELD(c, ready);
     TQ_FIELD(c, startGameSound);
     TQ_FIELD(c, missingStageScene);
+    TQ_FIELD(c, pathEnd);
+    TQ_FIELD(c, skipSound);
     TQ_OPERATION(c, StartPath);
     TQ_OPERATION(c, EndPath);
     TQ_OPERATION(c, TextPP);
@@ -60,13 +64,16 @@ void WorldMap::Start() {
 Routine WorldMap::StartPath() {
     co_await Wait(1);
     SetFigureTrigger(Figure(), "walk");
-    if (EventActivator* path = Entry(pathEvent, TitleEvent::stage)) path->ActivateEvent();
-    else LogLine("World map: no path chain for stage " + std::to_string(TitleEvent::stage));
+    if (EventActivator* path = Entry(pathEvent, TitleEvent::stage)) {
+        walking = true;
+        path->ActivateEvent();
+    } else LogLine("World map: no path chain for stage " + std::to_string(TitleEvent::stage));
 }
 
 void WorldMap::EndPath() {
     if (arrived) return;
     arrived = true;
+    walking = false;
     SetFigureTrigger(Figure(), "idle");
     TitleEvent::stage += 1;
     ready = true;
@@ -85,7 +92,33 @@ Routine WorldMap::TextPP() {
 }
 
 void WorldMap::Update() {
-    if (ready && World().input.GetPrimaryButtonDown()) ChangeScene();
+    if (!World().input.GetPrimaryButtonDown()) return;
+    if (walking) SkipWalk();
+    else if (ready) ChangeScene();
+}
+
+// A child who taps while the figure walks is not ignored: the figure is at the stone at
+// once and the prompt shows. The same press does not also start the stage.
+void WorldMap::SkipWalk() {
+    const int32_t stage = TitleEvent::stage;
+    EventActivator* path = Entry(pathEvent, stage);
+    RectLayout* end = Entry(pathEnd, stage);
+    if (!end) return; // nowhere to put the figure: let it walk
+    if (path) {
+        path->EndEvent();
+        // Its steps' routines stop with the object; it is never started again on this visit.
+        path->Object().SetActive(false);
+    }
+    if (walker) {
+        // The step that walks the figure drives it from the figure's own object.
+        if (auto* driver = walker->Object().GetComponent<MovingLookingEvent>()) {
+            driver->onMoving = false;
+            driver->source.Reset();
+        }
+        walker->GetTransform().SetPosition(end->GetTransform().Position());
+    }
+    PlayGameSound(*this, skipSound);
+    EndPath();
 }
 
 void WorldMap::ChangeScene() {

@@ -32,6 +32,9 @@ public:
     // Loaded instead when the stage's scene does not exist (a stage still to come);
     // empty, or missing too, leaves the map ready for another press.
     std::string missingStageScene;
+    // The stone each path ends at: a tap during the walk puts the figure there at once.
+    std::vector<Link<RectLayout>> pathEnd;
+    std::shared_ptr<SoundClip> skipSound;
 
     void Start() override;
     void Update() override;
@@ -44,9 +47,11 @@ private:
     Routine TextPP();
     void ChangeScene();
     SceneObject* Figure() const;
+    void SkipWalk();
 
     // The walk's arrival counts once per visit, however often the path chain reports it.
     bool arrived = false;
+    bool walking = false;
 };
 
 } // namespace tq

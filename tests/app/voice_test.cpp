@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -61,6 +62,39 @@ TEST(Voice, EveryDialogueOfTheShippedScenesHasItsClipJustBeforeIt) {
         }
     }
     EXPECT_GE(dialogues, 2);
+}
+
+// Every label that tells the child what to do (the scene tool tags it) is said aloud by
+// a step of some chain in the same scene, with a clip made from the label's own text.
+TEST(Voice, EveryInstructionOfTheShippedScenesIsSpokenByItsScene) {
+    int instructions = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TQ_CONTENT_DIR) / "scenes")) {
+        const std::string text = ReadFile(entry.path());
+        if (text.find("Written by tools/scenes/make_scenes.py") == std::string::npos) continue;
+        const auto scene = nlohmann::json::parse(text, nullptr, false, true);
+        ASSERT_FALSE(scene.is_discarded()) << entry.path();
+        std::set<std::string> spoken;
+        for (const auto& object : scene["objects"])
+            for (const auto& step : object.value("components", nlohmann::json::array()))
+                if (step.value("class", "") == "EventSetting" && step.value("type", "") == "PlayBGM" &&
+                    step.value("target", "") == "voice")
+                    spoken.insert(step.value("audiClip", ""));
+        for (const auto& object : scene["objects"]) {
+            if (object.value("tag", "") != "Instruction") continue;
+            const std::string where = entry.path().filename().string() + " " + object.value("id", "");
+            std::string words;
+            for (const auto& c : object.value("components", nlohmann::json::array()))
+                if (c.contains("text")) words = c.value("text", "");
+            ASSERT_FALSE(words.empty()) << where << ": an instruction with no words";
+            ++instructions;
+            const std::string clip = VoiceClipOf(words);
+            EXPECT_TRUE(spoken.count(clip)) << where << ": \"" << words << "\" is shown but never said";
+            const auto file = std::filesystem::path(TQ_GENERATED_DIR) / clip;
+            ASSERT_TRUE(std::filesystem::exists(file)) << where << ": " << clip << " was not made";
+            EXPECT_GT(std::filesystem::file_size(file), 22050u) << where << ": " << clip;
+        }
+    }
+    EXPECT_GE(instructions, 4);
 }
 
 // In the feeding stage the guide's closing words are heard as they appear, and a tap that

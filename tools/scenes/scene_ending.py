@@ -4,8 +4,8 @@ import math
 import os
 
 from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
-                       change_scene, clip, curve, disable, enable, fade, image, label, music, one_shot, rect,
-                       send, set_variable, sound, step, stretch, wait, write_json)
+                       change_scene, clip, curve, disable, enable, fade, image, instruction, label, music, one_shot,
+                       rect, send, set_variable, sound, speak, step, stretch, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, round_button, say
 
 
@@ -15,7 +15,7 @@ sends the result to the score service and shows the top ten (the child's row lit
 error panel when that fails, and the way back to the title for a new run.""")
     s.obj("music", comps=[sound(volume=0.6)], name="Music")
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_ending.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_ending.png", crop=True)])
     s.obj("heading", "canvas", [rect((0, 296), (700, 96)), image("art/btn_wide_orange.png")])
     s.obj("heading.text", "heading", [rect((0, 4), (660, 80)),
                                       label("เก่งมาก! มาดูคะแนนกัน", 44, WHITE, bold=True, font=TITLE_FONT,
@@ -27,7 +27,7 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("summary.totalCaption", "summaryCard", [rect((-150, 86), (240, 60)),
                                                   label("คะแนนรวม", 34, INK, bold=True, wrap=False)])
     s.obj("summary.totalIcon", "summaryCard", [rect((-270, 86), (62, 62)), image("art/emoji_star.png")])
-    s.obj("totalScore", "summaryCard", [rect((130, 84), (300, 110)),
+    s.obj("totalScore", "summaryCard", [rect((130, 84), (300, 130)),
                                         label("0", 80, INK, bold=True, wrap=False, cls="StyledTextLabel")],
           name="TotalScore")
     rows = [("playerName", "ชื่อ", "PlayerName"), ("playerAge", "อายุ", "PlayerAge"),
@@ -36,10 +36,10 @@ error panel when that fails, and the way back to the title for a new run.""")
     for i, (rid, caption, name) in enumerate(rows):
         y = -38 - 44 * i
         s.obj(rid + ".caption", "summaryCard", [rect((-185, y), (170, 48)),
-                                                label(caption, 30, [0.55, 0.33, 0.2], align="MiddleRight",
+                                                label(caption, 30, [0.45, 0.26, 0.15], align="MiddleRight",
                                                       bold=True, wrap=False)])
         s.obj(rid, "summaryCard", [rect((75, y), (330, 48)),
-                                   label("", 32, INK, align="MiddleLeft", wrap=False, cls="StyledTextLabel")],
+                                   label("", 30, INK, align="MiddleLeft", wrap=False, cls="StyledTextLabel")],
               name=name)
     s.obj("summary", comps=[{"class": "EndingScript", "PlayerName": "playerName", "PlayerAge": "playerAge",
                              "PlayerGender": "playerGender", "PartnerName": "partnerName",
@@ -53,11 +53,14 @@ error panel when that fails, and the way back to the title for a new run.""")
                                      "PrefabDataScore": "BoardRow", "NetworkError": "networkError",
                                      "workingSign": "working"},
                                     animation("anim/breathe.json")], name="BoardButton")
-    s.obj("boardButton.caption", "boardButton", [rect((0, -102), (300, 48)),
-                                                 label("ดูอันดับคะแนน", 32, INK, bold=True, wrap=False)])
+    say_board = instruction(s, "boardButton.caption", "boardButton", rect((0, -104), (300, 58)), "ดูอันดับคะแนน", 32,
+                            INK, extra=[image("art/panel_name.png")], bold=True, wrap=False)
     hand(s, "boardHand", "boardButton", (-128, -6), 100, angle=-90)
-    round_button(s, "againButton", "canvas", (-560, 290), 88, "art/btn_home.png", [call("again", "ActivateEvent")],
-                 caption="เล่นใหม่")
+    round_button(s, "againButton", "canvas", (-560, 290), 88, "art/btn_home.png", [call("again", "ActivateEvent")])
+    # Beside the button on a tag of its own, clear of the bunting.
+    s.obj("againButton.caption", "againButton", [rect((118, 0), (130, 54)), image("art/panel_name.png")])
+    s.obj("againButton.caption.text", "againButton.caption", [rect((0, 2), (120, 48)),
+                                                              label("เล่นใหม่", 28, INK, bold=True, wrap=False)])
     round_button(s, "exitButton", "canvas", (578, 300), 88, "art/btn_exit.png", [call("exitButton", "QuitGame")],
                  extra=[{"class": "exitapp"}, {"class": "CheckisButtonExit"}])
 
@@ -98,14 +101,14 @@ error panel when that fails, and the way back to the title for a new run.""")
                                                  label("อุ๊ย!", 42, WHITE, bold=True, wrap=False)])
     s.obj("networkError.icon", "networkError", [rect((-200, 65), (116, 116)), image("art/emoji_worried.png")])
     s.obj("networkError.text", "networkError", [rect((55, 65), (380, 120)),
-                                                label("ส่งคะแนนไม่สำเร็จ ลองกดใหม่อีกครั้งนะ", 32, INK,
+                                                label("ส่งคะแนนไม่สำเร็จ ลองแตะใหม่อีกครั้งนะ", 32, INK,
                                                       align="MiddleLeft")])
-    round_button(s, "retryBoard", "networkError", (0, -112), 112, "art/btn_retry.png",
+    round_button(s, "retryBoard", "networkError", (0, -96), 112, "art/btn_retry.png",
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
 
     fader(s)
-    chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(3.4),
-                       music("music", "sounds/music_title.wav")], start="AutoStart")
+    chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(1.0),
+                       say_board, wait(2.4), music("music", "sounds/music_title.wav")], start="AutoStart")
     chain(s, "closeBoardEv", [disable("networkError"), disable("board")])
     chain(s, "retryEv", [disable("networkError")])
     chain(s, "again", [fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7), change_scene("Title")])

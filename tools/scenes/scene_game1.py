@@ -4,9 +4,10 @@ import math
 import os
 
 from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
-                       change_scene, clip, curve, disable, enable, fade, image, label, music, one_shot, rect,
-                       send, set_variable, sound, step, stretch, wait, write_json)
-from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, round_button, say
+                       change_scene, clip, curve, disable, enable, fade, image, instruction, label, music, one_shot,
+                       rect, send, set_variable, sound, speak, step, stretch, wait, write_json)
+from scene_parts import (BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, result_stars,
+                         round_button, say)
 
 
 FOODS = [  # picture, value: good food 10, sweets 0
@@ -28,16 +29,16 @@ the guide speaks, the result panel counts the score and lights the stars, and th
 goes back to the map (or plays again).""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png", crop=True)])
 
     # Score and foods left.
     s.obj("scoreBox", "canvas", [rect((-488, 312), (250, 72)), image("art/panel_name.png")])
     s.obj("scoreBox.icon", "scoreBox", [rect((-80, 2), (58, 58)), image("art/emoji_star.png")])
-    s.obj("scoreBox.text", "scoreBox", [rect((30, 2), (150, 60)),
+    s.obj("scoreBox.text", "scoreBox", [rect((30, 2), (150, 66)),
                                         label("0", 40, INK, bold=True, wrap=False, id="scoreLabel")])
     s.obj("foodBox", "canvas", [rect((488, 312), (250, 72)), image("art/panel_name.png")])
     s.obj("foodBox.icon", "foodBox", [rect((-80, 2), (58, 58)), image("art/food_apple.png")])
-    s.obj("foodBox.text", "foodBox", [rect((30, 2), (150, 60)),
+    s.obj("foodBox.text", "foodBox", [rect((30, 2), (150, 66)),
                                       label(str(FEEDS), 40, INK, bold=True, wrap=False, id="foodLabel")])
 
     # The child's figure, reacting to every food.
@@ -59,7 +60,8 @@ goes back to the map (or plays again).""")
         s.obj(fid, "foods", [rect(food_slot(i), (104, 104)), image("art/food_%s.png" % food, raycast=True),
                              button(onBeginDrag=[call("hintOff", "ActivateEvent")], onDrag=[call(fid, "OnDragging")],
                                     onEndDrag=[call(fid, "OnDropping")]),
-                             {"class": "DragableButton", "targetToDrop": ["mouth"], "score": value},
+                             {"class": "DragableButton", "targetToDrop": ["mouth"], "score": value,
+                              "returnSound": "sounds/slide_back.wav"}, sound(),
                              animation("anim/pop_in.json")], active=False)
 
     # The start: foods pop up one by one; the helper goes as soon as they are all out, since
@@ -73,6 +75,8 @@ goes back to the map (or plays again).""")
                            {"class": "Mask", "showMaskGraphic": False}])
     s.obj("spot.shade", "spot", [rect((0, 0), (3200, 2000)), image(color=[0.08, 0.05, 0.12, 0.5],
                                                                   cls="CutOutUIMask")])
+    say_hint = instruction(s, "hint.text", "hint", rect((0, 312), (700, 72)), "ลากอาหารดีๆ ไปให้ปากกินนะ", 36,
+                           WHITE, bold=True, wrap=False)
     s.obj("ghost", "hint", [rect(food_slot(0), (104, 104)), image("art/food_apple.png", color=[1, 1, 1, 0.8])])
     s.obj("ghostHand", "hint", [rect(food_slot(0), (110, 110)), image("art/hand_pointer.png")], name="hand")
     write_json(out("anim", "game1_hint.json"), clip(2.2, [
@@ -98,12 +102,8 @@ goes back to the map (or plays again).""")
         "textreport": ["art/report_%d.png" % n for n in range(1, 6)], "textshowreport": "reportImage"}])
     s.obj("panel.title", "panel", [rect((0, 234), (420, 70)),
                                    label("คะแนนของหนู", 40, WHITE, bold=True, wrap=False)])
-    for n in range(1, 6):
-        x = -216 + 108 * (n - 1)
-        s.obj("star%d.empty" % n, "panel", [rect((x, 72), (94, 94)), image("art/star_unlit.png")])
-        s.obj("star%d" % n, "panel", [rect((x, 72), (94, 94)), image("art/star_lit.png"),
-                                      animation("anim/pop_in.json")], active=False)
-    s.obj("panel.score", "panel", [rect((0, -28), (300, 84)),
+    result_stars(s, "panel", (0, 72))
+    s.obj("panel.score", "panel", [rect((0, -40), (300, 84)),
                                    label("0", 66, INK, bold=True, wrap=False, cls="StyledTextLabel", id="panelScore")])
     s.obj("report", "panel", [rect((0, -168), (600, 400))], scale=0.42)
     s.obj("reportPicture", "report", [rect((0, 0), (600, 400)), image(id="reportImage"),
@@ -119,11 +119,12 @@ goes back to the map (or plays again).""")
 
     fader(s)
     chain(s, "intro", [music("music", "sounds/music_stage.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(1.6),
-                       enable("hint"), wait(6.6), disable("hint")], start="AutoStart")
+                       enable("hint"), say_hint, wait(6.6), disable("hint")], start="AutoStart")
     chain(s, "hintOff", [disable("hint")])
 
     def ending_steps(text, mood):
-        return [disable("foods"), set_variable(PLAYED, 1), wait(1.2), say(text, mood), enable("result"),
+        # The shelf goes with the foods, so the panel's buttons stand on plain ground.
+        return [disable("foods"), disable("shelf"), set_variable(PLAYED, 1), wait(1.2), say(text, mood), enable("result"),
                 one_shot("music", "sounds/fanfare.wav"), wait(1.6), enable("resultButtons")]
 
     good = ending_steps("เก่งมาก! หนูเลือกอาหารที่มีประโยชน์ ผัก ผลไม้ นม และปลา ช่วยให้ฟันแข็งแรง", "glad")

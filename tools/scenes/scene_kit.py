@@ -81,7 +81,8 @@ def stretch(margin=0):
     return rect((0, 0), (-2 * margin, -2 * margin), anchor=((0, 0), (1, 1)))
 
 
-def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", id=None, material=None):
+def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", id=None, material=None, crop=False):
+    """aspect: fit inside the rectangle; crop: cover it (a full-screen background)."""
     c = {"class": cls}
     if id:
         c["id"] = id
@@ -93,13 +94,16 @@ def image(sprite=None, color=None, raycast=False, aspect=False, cls="UiImage", i
         c["raycastTarget"] = False
     if aspect:
         c["preserveAspect"] = True
+    if crop:
+        c["fillAndCrop"] = True
     if material:
         c["material"] = material
     return c
 
 
 def label(text, size=32, color=INK, align="MiddleCenter", bold=False, font=FONT, wrap=True, cls="TextLabel",
-          id=None):
+          id=None, outline=None):
+    """Light text gets the art's brown outline unless outline=False, so it reads on any fill."""
     c = {"class": cls}
     if id:
         c["id"] = id
@@ -110,6 +114,11 @@ def label(text, size=32, color=INK, align="MiddleCenter", bold=False, font=FONT,
         c["font"] = font
     if not wrap:
         c["wrap"] = False
+    if outline is None:
+        outline = sum(color[:3]) / 3 > 0.8
+    if outline:
+        c["outlineColor"] = INK + [1]
+        c["outlineWidth"] = max(2, round(size * 0.08))
     return c
 
 
@@ -202,6 +211,18 @@ def voice_clip(text):
 def speak(text):
     """A step that speaks `text` on the scene's voice player, cutting off what it was saying."""
     return step("PlayBGM", target=VOICE_OBJECT, audiClip=voice_clip(text))
+
+
+INSTRUCTION = "Instruction"  # the tag of every label that tells the child what to do
+
+
+def instruction(scene, id, parent, layout, text, size=40, color=WHITE, extra=(), active=True, **label_args):
+    """A label that tells the child what to do, and the step that says it aloud (put that in
+    the chain that shows the label): a child who cannot read yet hears every instruction.
+    The object is tagged so the tests can check each one is spoken."""
+    scene.obj(id, parent, [layout] + list(extra) + [label(text, size, color, **label_args)], tag=INSTRUCTION,
+              active=active)
+    return speak(text)
 
 
 def hush():

@@ -109,6 +109,11 @@ def canvas(s):
     return s.obj("canvas", comps=[{"class": "Canvas"}])
 
 
+def background(s, picture, parent="canvas"):
+    """A full-screen picture that keeps its shape on any screen: it covers and is cropped."""
+    return s.obj("background", parent, [stretch(), image(picture, crop=True)])
+
+
 def fader(s, color=BLACK):
     """A sheet over everything for fading in and out; it never takes the pointer."""
     return s.obj("fader", "canvas", [stretch(), image(color=color)])
@@ -159,8 +164,30 @@ def dialogue_box(s):
     s.obj("dlg.name", "canvas", [rect((-290, -112), (230, 56)), image("art/panel_name.png"),
                                  label("ฟันดี", 30, INK, bold=True, wrap=False, id="dlg.nameLabel")],
           active=False)
+    # Once the words are all out, the hand points at the arrow: a tap goes on.
+    hand(s, "dlg.hand", "dlg.box", (430, -150), 100, active=False)
     s.obj("dlg.text", "canvas", [rect((105, -246), (900, 170)),
-                                 label("", 34, INK, align="UpperLeft", id="dlg.textLabel")], active=False)
+                                 label("", 34, INK, align="UpperLeft", id="dlg.textLabel"),
+                                 {"class": "AnimateText", "doneHint": "dlg.hand"}], active=False)
+
+
+def result_stars(s, parent, centre):
+    """The result panel's five stars. The panel lights the earned ones all at once; each
+    lit star waits its turn in its own clip, then pops with a chime a step higher than
+    the one before. Star n is out at n seconds, when the panel shows its report picture
+    for n stars, so the picture comes with the last star."""
+    for n in range(1, 6):
+        x = centre[0] - 216 + 108 * (n - 1)
+        s.obj("star%d.empty" % n, parent, [rect((x, centre[1]), (94, 94)), image("art/star_unlit.png")])
+        s.obj("star%d" % n, parent, [rect((x, centre[1]), (94, 94)), image("art/star_lit.png"),
+                                     animation("anim/star_pop_%d.json" % n), sound("sounds/star%d.wav" % n)],
+              active=False)
+        start = n - 0.3
+        hidden = [0.001, 0.001, 1]
+        write_json(out("anim", "star_pop_%d.json" % n), clip(n, [
+            curve("scale", [[0, hidden], [start - 0.01, hidden], [start, [0.2, 0.2, 1]],
+                            [start + 0.18, [1.25, 1.25, 1]], [n, [1, 1, 1]]])],
+            events=[{"time": start, "function": "Play"}]))
 
 
 def say(text, mood):

@@ -4,8 +4,8 @@ import math
 import os
 
 from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
-                       change_scene, clip, curve, disable, enable, fade, image, label, music, one_shot, rect,
-                       send, set_variable, sound, step, stretch, wait, write_json)
+                       change_scene, clip, curve, disable, enable, fade, image, instruction, label, music, one_shot,
+                       rect, send, set_variable, sound, speak, step, stretch, wait, write_json, PRESS_SOUND)
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, round_button, say
 
 
@@ -22,13 +22,13 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
         "boyToGirl": "boyToGirl", "girlToBoy": "girlToBoy", "changeSceneEv": "leave",
         "arrangeButton": ["soundButton", "exitButton", "cornerSlot"]}])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/title_bg.png")])
+    s.obj("background", "canvas", [stretch(), image("art/title_bg.png", crop=True)])
 
     # Page 0: the emblem, the guide and the prompt.
     s.obj("titlePage", "canvas", [stretch()])
     s.obj("logo", "titlePage", [rect((0, 95), (820, 459)), image("art/title_logo.png"),
                                 animation("anim/breathe.json")])
-    s.obj("logo.name", "logo", [rect((0, -111), (500, 84)),
+    s.obj("logo.name", "logo", [rect((0, -111), (500, 92)),
                                 label("ภารกิจฟันสวย", 56, WHITE, bold=True, font=TITLE_FONT, wrap=False)])
     s.obj("guide", "titlePage", [rect((-455, -185), (230, 256)), animator("anim/mascot_eyes.json"),
                                  animation("anim/mascot_life.json"),
@@ -36,15 +36,17 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
     s.obj("guide.face", "guide", [stretch(), image("art/mascot.png", aspect=True),
                                   animator("anim/mascot_mouth.json")])
     s.obj("promptBack", "titlePage", [rect((0, -232), (760, 96)), image("art/btn_wide.png")])
-    s.obj("prompt", "titlePage", [rect((0, -228), (700, 80)),
-                                  label("คลิกที่ไหนก็ได้เพื่อเริ่มเล่น", 40, WHITE, bold=True, wrap=False)])
-    hand(s, "promptHand", "prompt", (330, -70), 120)
+    # Only the words blink (the title event turns "prompt" on and off); the pill and the
+    # hand stay.
+    say_prompt = instruction(s, "prompt", "titlePage", rect((0, -228), (700, 80)), "แตะหน้าจอเพื่อเริ่มเล่น", 40,
+                             WHITE, bold=True, wrap=False)
+    hand(s, "promptHand", "titlePage", (330, -298), 120)
 
     # Page 1: the figure on the left, the profile form on the right, start below.
     s.obj("profilePage", "canvas", [stretch()], active=False)
     s.obj("heading", "profilePage", [rect((0, 312), (620, 84)), image("art/btn_wide_orange.png")])
-    s.obj("heading.text", "heading", [rect((0, 4), (580, 70)),
-                                      label("มาเล่นกันเถอะ! หนูคือใครนะ", 38, WHITE, bold=True, wrap=False)])
+    say_heading = instruction(s, "heading.text", "heading", rect((0, 4), (580, 70)), "มาเล่นกันเถอะ! หนูคือใครนะ",
+                              38, WHITE, bold=True, wrap=False)
 
     s.obj("figureCard", "profilePage", [rect((-395, -8), (400, 520)), image("art/card_front.png")])
     s.obj("boyFigure", "figureCard", [rect((0, 62), (230, 345)), image("art/boy.png", aspect=True),
@@ -61,8 +63,8 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
                                      animation("anim/pop_in.json")], active=False)
 
     s.obj("form", "profilePage", [rect((218, -8), (760, 520)), image("art/panel_board.png")])
-    s.obj("form.title", "form", [rect((0, 212), (520, 60)),
-                                 label("บอกเราหน่อยนะ", 36, WHITE, bold=True, wrap=False)])
+    say_form = instruction(s, "form.title", "form", rect((0, 212), (520, 60)), "บอกเราหน่อยนะ", 36, WHITE,
+                           bold=True, wrap=False)
     rows = [
         ("name", "ชื่อของหนู", "art/emoji_grin.png", 124),
         ("age", "อายุ (ปี)", "art/food_birthday_cake.png", 34),
@@ -84,17 +86,18 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
                     "age": {"onValueChanged": [call("title", "SetPlayerAge")],
                             "onEndEdit": [call("title", "CheckPlayerAge")]},
                     "partner": {"onValueChanged": [call("title", "SetPartnerName")]}}[key]
-        field = {"class": "InputField", "text": text, "textComponent": fid + ".text",
+        field = {"class": "InputField", "text": text, "textComponent": fid + ".text", "pressSound": PRESS_SOUND,
                  "placeholder": fid + ".hint", "characterLimit": limit, "contentType": kind}
         field.update(bindings)
         s.obj(fid, "form", [rect((140, y), field_size), image("art/input_field.png", raycast=True), field])
         s.obj(fid + ".text", fid, [rect((0, 0), (-44, -14), anchor=((0, 0), (1, 1))),
                                    label(text, 32, INK, align="MiddleLeft", wrap=False)])
         s.obj(fid + ".hint", fid, [rect((0, 0), (-44, -14), anchor=((0, 0), (1, 1))),
-                                   label(placeholder, 28, [0.55, 0.5, 0.5], align="MiddleLeft", wrap=False)])
+                                   label(placeholder, 28, [0.42, 0.37, 0.37], align="MiddleLeft", wrap=False)])
     s.obj("kindList", "form", [rect((140, -146), field_size), image("art/dropdown.png", raycast=True),
                                {"class": "Dropdown", "options": ["ผู้ปกครอง", "คุณครู", "อื่นๆ"], "value": 0,
-                                "captionText": "kindList.caption", "itemHeight": 72, "itemFontSize": 32,
+                                "pressSound": PRESS_SOUND,
+                                "captionText": "kindList.caption", "itemHeight": 56, "itemFontSize": 30,
                                 "onValueChanged": [call("title", "SetTypePartner")]}])
     s.obj("kindList.caption", "kindList", [rect((-30, 0), (-104, -14), anchor=((0, 0), (1, 1))),
                                            label("ผู้ปกครอง", 32, INK, align="MiddleLeft", wrap=False)])
@@ -116,8 +119,10 @@ The corner buttons are sound on/off and, on touch builds only, quit.""")
 
     fader(s, [1, 1, 1, 1])
 
-    chain(s, "intro", [music("music", "sounds/music_title.wav"), fade("fader", [1, 1, 1, 1], [1, 1, 1, 0], 0.6)],
-          start="AutoStart")
+    chain(s, "intro", [music("music", "sounds/music_title.wav"), fade("fader", [1, 1, 1, 1], [1, 1, 1, 0], 0.6),
+                       say_prompt], start="AutoStart")
+    # Starts the first time the profile page shows.
+    chain(s, "profileVoice", [say_heading, wait(2.8), say_form], start="AutoStart", parent="profilePage")
     chain(s, "boyToGirl", [disable("boyFigure"), enable("girlFigure"),
                            step("PlayLegacyAnimation", target="girlFigure", animClip="anim/pop_in.json"),
                            disable("boyTick"), enable("girlTick")])

@@ -4,8 +4,8 @@ import math
 import os
 
 from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
-                       change_scene, clip, curve, disable, enable, fade, image, label, music, one_shot, rect,
-                       send, set_variable, sound, step, stretch, wait, write_json)
+                       change_scene, clip, curve, disable, enable, fade, image, instruction, label, music, one_shot,
+                       rect, send, set_variable, sound, speak, step, stretch, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, round_button, say
 
 
@@ -47,8 +47,10 @@ Pins show played, next and locked stages from global variable 1 (stages finished
                 "stageName": STAGE_SCENES, "walker": "walker", "character": ["walker.boy", "walker.girl"],
                 "starterPoint": ["point%d" % k for k in range(8)], "goPlayTxt": "prompt",
                 "mobileText": "แตะเพื่อไปเล่นด่านต่อไป", "startGameSound": "sounds/start.wav",
-                "missingStageScene": "Ending"}
-    s.obj("map", "canvas", [rect(tuple(-v for v in map_local(POINTS[0])), (MAP_W + 20, MAP_H + 20)),
+                "missingStageScene": "Ending", "pathEnd": ["point%d" % (k + 1) for k in range(8)],
+                "skipSound": "sounds/pop.wav"}
+    # Exactly the picture's size: the view is kept inside it, so its frame never shows.
+    s.obj("map", "canvas", [rect(tuple(-v for v in map_local(POINTS[0])), (MAP_W, MAP_H)),
                             image(color=INK), sound(), map_comp,
                             {"class": "MoveBackgroundbyPlayer", "character": "walker", "background": "map",
                              "movespeed": 140}])
@@ -100,10 +102,11 @@ Pins show played, next and locked stages from global variable 1 (stages finished
         s.objects[-1]["active"] = False
 
     # The prompt after the walk, at the bottom of the screen.
-    s.obj("prompt", "canvas", [rect((0, -292), (700, 104)), image("art/btn_wide_green.png"),
-                               label("คลิกเพื่อไปเล่นด่านต่อไป", 40, WHITE, bold=True, wrap=False)],
-          active=False)
+    say_prompt = instruction(s, "prompt", "canvas", rect((0, -292), (700, 104)), "แตะเพื่อไปเล่นด่านต่อไป", 40,
+                             WHITE, extra=[image("art/btn_wide_green.png")], active=False, bold=True, wrap=False)
     hand(s, "promptHand", "prompt", (300, -40), 110, angle=20)
+    # Said the first time the prompt shows, when the figure has arrived.
+    chain(s, "promptVoice", [say_prompt], start="AutoStart", parent="prompt")
 
     fader(s)
     chain(s, "intro", [music("music", "sounds/music_title.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6)],

@@ -13,7 +13,6 @@ void Button::Describe(ClassBuilder<Button>& c) {
     TQ_FIELD(c, onDrag);
     TQ_FIELD(c, onEndDrag);
     TQ_FIELD(c, onDrop);
-    TQ_FIELD(c, pressSound);
     TQ_OPERATION(c, Press);
 }
 
@@ -27,7 +26,7 @@ bool Button::TakesDrag() const {
 
 void Button::OnPointerDown(const PointerEventData&) {
     if (!interactable) return;
-    if (pressSound) World().audio.Send({SoundAction::OneShot, Object().name, pressSound->path, false, 1, 0});
+    AnswerPress();
     onPointerDown.Invoke();
 }
 

@@ -22,8 +22,6 @@ public:
     UiEvent onDrag;
     UiEvent onEndDrag;
     UiEvent onDrop;
-    // Heard on the press itself, before anything the press sets off: every press answers.
-    std::shared_ptr<SoundClip> pressSound;
 
     // Presses the button as a click would (when interactable).
     void Press();

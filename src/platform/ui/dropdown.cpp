@@ -108,7 +108,9 @@ void Dropdown::Show() {
     SceneObject& blocker = world.CreateObject("Dropdown Blocker", &root);
     Place(blocker, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     blocker.AddComponent<UiImage>()->color = {0, 0, 0, 0};
-    blocker.AddComponent<Button>()->onClick.AddListener([this](const OperationArg&) { Hide(); });
+    auto* outside = blocker.AddComponent<Button>();
+    outside->onClick.AddListener([this](const OperationArg&) { Hide(); });
+    outside->pressSound = pressSound;
 
     SceneObject& panel = world.CreateObject("Dropdown List", &blocker.transform);
     Place(panel, {0, 0}, {0, 0}, {0, 1}, {left, top}, {width, height});
@@ -121,7 +123,9 @@ void Dropdown::Show() {
               {-2 * kListPadding, itemHeight});
         row.AddComponent<UiImage>()->color = static_cast<int>(i) == value ? selectedItemColor : itemColor;
         int index = static_cast<int>(i);
-        row.AddComponent<Button>()->onClick.AddListener([this, index](const OperationArg&) { Pick(index); });
+        auto* item = row.AddComponent<Button>();
+        item->onClick.AddListener([this, index](const OperationArg&) { Pick(index); });
+        item->pressSound = pressSound; // the list answers like the control that opened it
 
         SceneObject& label = world.CreateObject("Item Label", &row.transform);
         Place(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * kTextInset, 0});

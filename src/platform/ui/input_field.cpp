@@ -106,6 +106,7 @@ size_t InputField::OffsetAt(Vec2 screenPoint) const {
 }
 
 void InputField::OnPointerDown(const PointerEventData& e) {
+    AnswerPress();
     if (!focusedNow) return;
     const InputState& in = World().input;
     editor.PlaceCaret(OffsetAt(e.position), in.GetKey("left shift") || in.GetKey("right shift"));

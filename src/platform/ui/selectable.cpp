@@ -14,6 +14,12 @@ void Selectable::Describe(ClassBuilder<Selectable>& c) {
     TQ_FIELD(c, pressedColor);
     TQ_FIELD(c, disabledColor);
     TQ_FIELD(c, pressedScale);
+    TQ_FIELD(c, pressSound);
+}
+
+void Selectable::AnswerPress() {
+    if (interactable && pressSound)
+        World().audio.Send({SoundAction::OneShot, Object().name, pressSound->path, false, 1, 0});
 }
 
 SelectionState Selectable::State() const { return World().Ui().StateOf(*this); }

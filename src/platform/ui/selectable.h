@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/audio/sound_clip.h"
 #include "platform/core/class_info.h"
 #include "platform/core/component.h"
 #include "platform/core/link.h"
@@ -24,12 +27,17 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float pressedScale = 0.95f;
+    // Heard on the press itself, before anything the press sets off: every press answers.
+    std::shared_ptr<SoundClip> pressSound;
 
     bool TakesPress() const override { return true; }
+    void OnPointerDown(const PointerEventData&) override { AnswerPress(); }
 
     SelectionState State() const;
     Color StateColor() const;
     UiGraphic* TargetGraphic() const;
+    // The press sound, when the control takes presses.
+    void AnswerPress();
 
     // Once a frame from the event system, for every live control.
     virtual void UiUpdate() {}

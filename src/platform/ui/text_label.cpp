@@ -1,5 +1,6 @@
 #include "platform/ui/text_label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/class_builder.h"
@@ -16,6 +17,8 @@ void TextLabel::Describe(ClassBuilder<TextLabel>& c) {
     TQ_FIELD(c, italic);
     TQ_FIELD(c, lineSpacing);
     TQ_FIELD(c, richText);
+    TQ_FIELD(c, outlineColor);
+    TQ_FIELD(c, outlineWidth);
 }
 
 void StyledTextLabel::Describe(ClassBuilder<StyledTextLabel>&) {}
@@ -70,6 +73,8 @@ void TextLabel::Draw(UiPainter& painter) {
     if (quad.color.a <= 0) return;
     // Whole pixels keep upright text sharp.
     if (quad.angle == 0) quad.position = {std::round(quad.position.x), std::round(quad.position.y)};
+    // Light text on a bright fill gets its ring; a text being typed is dark dialogue text.
+    if (outlineWidth > 0 && !typing) DrawOutline(painter, quad, scale.x);
     if (typing) AddTyped(painter, quad, block, style);
     else painter.Add(quad);
 }
@@ -116,6 +121,26 @@ void TextLabel::AddTyped(UiPainter& painter, const UiQuad& quad, const std::shar
     float lineBottom = std::min(block.size.y, std::round(line->top + line->height));
     part(0, 0, block.size.x, lineTop);
     if (typedWidth > 0) part(0, lineTop, std::min(block.size.x, std::ceil(line->left + typedWidth)), lineBottom);
+}
+
+// The same letters in the outline colour, shifted around the text in sixteen directions
+// before the text itself is drawn over them.
+void TextLabel::DrawOutline(UiPainter& painter, const UiQuad& letters, float pixelScale) {
+    TextStyle style = StyleAt(pixelScale);
+    style.color = {outlineColor.r, outlineColor.g, outlineColor.b, 1};
+    std::shared_ptr<const TextBlock> ring = LayoutUiText(text, style, painter.Current().rect.Size().x * pixelScale);
+    if (!ring) return;
+    const float radius = std::max(1.0f, std::round(outlineWidth * pixelScale));
+    UiQuad quad = letters;
+    quad.image = ring->image;
+    quad.color.a = letters.color.a * outlineColor.a;
+    constexpr int kSteps = 16;
+    for (int i = 0; i < kSteps; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / kSteps;
+        quad.position = {letters.position.x + std::round(radius * std::cos(angle)),
+                         letters.position.y + std::round(radius * std::sin(angle))};
+        painter.Add(quad);
+    }
 }
 
 } // namespace tq

@@ -31,6 +31,10 @@ public:
     // text: lines are broken once, so words do not jump to the next line as they are
     // typed, and nothing is laid out again for each letter.
     std::string typingText;
+    // A ring of this colour around the letters (width in local units, 0 for none), so
+    // light text stays readable on a bright fill.
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0;
 
     void Draw(UiPainter& painter) override;
 
@@ -49,6 +53,7 @@ private:
     std::shared_ptr<const TextBlock> typedBlock;
     size_t typedLine = SIZE_MAX;
     std::vector<ClusterEnd> typedLineEnds; // of the line being typed, from its start
+    void DrawOutline(UiPainter& painter, const UiQuad& letters, float pixelScale);
 };
 
 // Text with tags: <b>bold</b>, <i>italic</i>, <color=#ff0000>colour</color>,

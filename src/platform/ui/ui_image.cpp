@@ -22,6 +22,7 @@ void UiImage::Describe(ClassBuilder<UiImage>& c) {
     TQ_FIELD(c, fillOrigin);
     TQ_FIELD(c, fillClockwise);
     TQ_FIELD(c, preserveAspect);
+    TQ_FIELD(c, fillAndCrop);
     TQ_OPERATION(c, SetNativeSize);
 }
 
@@ -41,6 +42,21 @@ void UiImage::Draw(UiPainter& painter) {
     if (preserveAspect && sprite) area = FitAspect(area, sprite->Aspect());
     UiQuad quad = painter.Quad(*this, area);
     if (sprite) quad.image = sprite->Image();
+    if (fillAndCrop && sprite && !preserveAspect) {
+        // The picture's middle part with the rectangle's shape, by texture coordinates.
+        const Vec2 size = area.Size();
+        const float picture = sprite->Aspect();
+        if (size.x > 0 && size.y > 0 && picture > 0) {
+            const float shown = (size.x / size.y) / picture;
+            if (shown < 1) {
+                quad.uvMin.x = 0.5f - shown / 2;
+                quad.uvMax.x = 0.5f + shown / 2;
+            } else {
+                quad.uvMin.y = 0.5f - 0.5f / shown;
+                quad.uvMax.y = 0.5f + 0.5f / shown;
+            }
+        }
+    }
     quad.color = {color.r * e.tint.r, color.g * e.tint.g, color.b * e.tint.b, color.a * e.tint.a};
     bool writesStencil = quad.stencil.pass != StencilOp::Keep;
     if (quad.color.a <= 0 && !writesStencil) return;

@@ -21,6 +21,7 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false; // fit the picture inside the rectangle without stretching
+    bool fillAndCrop = false;    // cover the whole rectangle without stretching, cutting off what is over
 
     // Keeps the amount within 0..1.
     void SetFillAmount(float amount);
