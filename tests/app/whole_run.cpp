@@ -28,15 +28,14 @@ struct StageChild {
 };
 
 // The map's stone order.
-constexpr StageChild kRoute[] = {
-    {"Game1", PlayGame1, [] { return int{Game1Event::score}; }},
-    {"Game2", PlayGame2, [] { return int{Game2Event::score}; }},
-    {"Game7", PlayGame7, [] { return int{Game7Event::score}; }},
-    {"Game4", PlayGame4, [] { return int{Game4Event::score}; }},
-    {"Game5", PlayGame5, [] { return int{Game5Event::score}; }},
-    {"Game6", PlayGame6, [] { return int{Game6Event::score}; }},
-    {"Game3", PlayGame3, [] { return int{Game3Event::score}; }},
-    {"Game8", PlayGame8, [] { return int{kGame8FixedScore}; }}};
+constexpr StageChild kRoute[] = {{"Game1", PlayGame1, [] { return int{Game1Event::score}; }},
+                                 {"Game2", PlayGame2, [] { return int{Game2Event::score}; }},
+                                 {"Game7", PlayGame7, [] { return int{Game7Event::score}; }},
+                                 {"Game4", PlayGame4, [] { return int{Game4Event::score}; }},
+                                 {"Game5", PlayGame5, [] { return int{Game5Event::score}; }},
+                                 {"Game6", PlayGame6, [] { return int{Game6Event::score}; }},
+                                 {"Game3", PlayGame3, [] { return int{Game3Event::score}; }},
+                                 {"Game8", PlayGame8, [] { return int{kGame8FixedScore}; }}};
 
 // The result panel is looked at every frame while it shows: the stars lit when the child
 // taps on are the stage's stars (its score may still be counting up).

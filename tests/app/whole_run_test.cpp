@@ -54,10 +54,9 @@ void PrintTo(const RunState& s, std::ostream* out) {
 
 RunState Snapshot() {
     RunState s;
-    s.values = {Game1Event::score, Game2Event::score, Game2Event::food,  Game3Event::score,
-                Game4Event::score, Game5Event::score, Game6Event::score, Game6Event::ready,
-                Game7Event::score, Game7Event::press, Game8Event::press, TitleEvent::stage,
-                TitleEvent::gender};
+    s.values = {Game1Event::score, Game2Event::score, Game2Event::food,  Game3Event::score, Game4Event::score,
+                Game5Event::score, Game6Event::score, Game6Event::ready, Game7Event::score, Game7Event::press,
+                Game8Event::press, TitleEvent::stage, TitleEvent::gender};
     s.values.insert(s.values.end(), EventSetting::globalInt.begin(), EventSetting::globalInt.end());
     s.flags.assign(EventSetting::globalBoolean.begin(), EventSetting::globalBoolean.end());
     return s;
@@ -123,9 +122,9 @@ TEST(WholeRun, PerfectAndWrongAnswerRunsReachTheBoardAndPlayAgainStartsAfresh) {
     // Ten results between the two runs' totals, so the perfect one ranks first and the
     // wrong-answer one comes in as the lit extra row under the ten.
     for (int i = 0; i < 10; ++i) {
-        const std::string record = MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง",
-                                              std::to_string(kSeededTop - 10 * i))
-                                       .ToJson();
+        const std::string record =
+            MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง", std::to_string(kSeededTop - 10 * i))
+                .ToJson();
         ASSERT_EQ(seed.Send("POST", "/Services/saveScore", record).status, 200);
     }
     ScoreService::baseAddress = "http://127.0.0.1:" + std::to_string(service.Port());
