@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/focus_hold.h"
 #include "app/label_report.h"
 #include "platform/backends/sdl/gl_renderer.h"
 #include "platform/backends/sdl/sdl_audio.h"
@@ -66,16 +67,15 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     } unhook{runtime.audio};
 
     SdlInput input(*window);
+    FocusHold hold([&](bool paused) { audio.SetPaused(paused); });
     int width = 0, height = 0;
     window->DrawableSize(width, height);
     SetScreen(runtime, width, height);
     runtime.pollInput = [&](InputState& state, const TimeState& time) {
         input.Pump(state);
         if (options.run.input) options.run.input->Feed(state, time);
-        if (input.focusChanged) {
-            audio.SetPaused(!input.focused);
-            input.focusChanged = false;
-        }
+        hold.Follow(input.focused);
+        input.focusChanged = false;
         window->DrawableSize(width, height);
         SetScreen(runtime, width, height);
     };
@@ -92,15 +92,11 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     double elapsed = 0;
     for (long frame = 0;; ++frame) {
-        // Out of focus (another app in front, the tablet's home button) the game holds
-        // still: no frame runs, so no clock, wait or routine moves, and the sound is paused.
-        // The events are still read, to notice the focus coming back and a quit.
-        if (!capture && !input.focused) {
+        // Held out of focus; the events are still read, to notice the focus coming back
+        // and a quit.
+        if (!capture && !hold.Follow(input.focused)) {
             input.Pump(runtime.input);
-            if (input.focusChanged) {
-                audio.SetPaused(!input.focused);
-                input.focusChanged = false;
-            }
+            input.focusChanged = false;
             if (input.quitRequested) break;
             SDL_Delay(50);
             last = SDL_GetPerformanceCounter();

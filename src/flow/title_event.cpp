@@ -1,6 +1,7 @@
 #include "flow/title_event.h"
 
 #include "events/event_activator.h"
+#include "events/event_setting.h"
 #include "minigames/game1_event.h"
 #include "minigames/game2_event.h"
 #include "minigames/game3_event.h"
@@ -51,6 +52,10 @@ void TitleEvent::Describe(ClassBuilder<TitleEvent>& c) {
 
 void TitleEvent::Start() {
     ResetScore();
+    // A new run: the chains' flags and variables of the last one (stages played, the
+    // counting game's version) start again too.
+    EventSetting::globalBoolean.fill(false);
+    EventSetting::globalInt.fill(0);
     isMobile = mobile;
     if (mobile) {
         if (titleTxt)

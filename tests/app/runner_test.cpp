@@ -77,3 +77,21 @@ TEST(HeadlessRunner, ListsClassesWithFieldsDefaultsAndOperations) {
                                  "  floatVar: float = 2.0\n", "  GoToEvent(int)\n", "TextLabel (UiGraphic)\n"})
         EXPECT_NE(out.text.find(expected), std::string::npos) << expected;
 }
+
+TEST(HeadlessRunner, FrameTimeStepsTheSameGameAtAnotherFixedRate) {
+    EXPECT_NE(RunGame("--help").text.find("--frame-time S"), std::string::npos);
+    for (const char* bad : {"0", "-1", "1", "soon"})
+        EXPECT_EQ(RunGame(std::string("--headless --scene EventDemo --seconds 1 --frame-time ") + bad).status, 2)
+            << bad;
+    // The sample's chain says the same things at 30 and at 144 frames a second.
+    for (const char* frameTime : {"0.0333333", "0.0069444"}) {
+        SCOPED_TRACE(frameTime);
+        Output out =
+            RunGame(std::string("--headless --scene EventDemo --seconds 5 --seed 3 --frame-time ") + frameTime);
+        ASSERT_EQ(out.status, 0) << out.text;
+        EXPECT_NE(out.text.find("counter; flag 7 = true; variable 0 = 3; time scale 1.00; clock 2.5"),
+                  std::string::npos)
+            << out.text;
+        EXPECT_NE(out.text.find("door; flag 7 = true; variable 1 = 7"), std::string::npos) << out.text;
+    }
+}

@@ -21,17 +21,17 @@ bool WormAt(Child& c, int k) {
 
 bool PlayGame7(Child& c, bool well) {
     if (!CloseGuide(c)) return false;
-    // A minute of play, and a little more.
-    for (int frame = 0; frame < 80 * 60 && !c.Seen("dlg.box");) {
+    // A minute of play, and a little more, in game time whatever the frame time.
+    const double until = c.world.runtime.Time().unscaledTime + 80;
+    while (c.world.runtime.Time().unscaledTime < until && !c.Seen("dlg.box")) {
         bool scrubbed = false;
         for (int k = 0; k < 6; ++k) {
             if (!WormAt(c, k)) continue;
             Scrub(c, "area" + std::to_string(k), 4);
-            frame += 10;
             scrubbed = true;
-            if (!well) c.world.StepSeconds(8), frame += 8 * 60;
+            if (!well) c.world.StepSeconds(8);
         }
-        if (!scrubbed) c.world.Step(), ++frame;
+        if (!scrubbed) c.world.Step();
     }
     if (!CloseGuide(c)) return false;
     return LeaveByNextButton(c);
