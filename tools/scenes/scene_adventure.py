@@ -83,7 +83,7 @@ def write_templates():
 
     t = Scene("A germ's bite: a short hit volume in front of it.")
     t.obj("bite", comps=[{"class": "SphereCollider", "radius": 0.7, "isTrigger": True},
-                         {"class": "BulletStatus", "damage": 4, "duration": 0.2}], name="AdvGermBite")
+                         {"class": "BulletStatus", "damage": 2, "duration": 0.2}], name="AdvGermBite")
     t.write(out("templates", "AdvGermBite.json"))
 
     t = Scene("Where a brush met a germ: a little flash that goes away.")
@@ -174,6 +174,7 @@ Keys, a game pad or the on-screen stick and buttons.""")
          "whileAttack": "MeleeFwd"},
         {"class": "ProfileFigure", "boy": "figure.boy", "girl": "figure.girl"}], name="Player")
     place(s, "player.hand", "player", (0, 1.0, 1.1), name="PlayerHand")
+    place(s, "player.eyes", "player", (0, 1.3, 0), name="PlayerEyes")  # what the camera looks at
     figure(s, "figure.boy", "player", "boy")
     figure(s, "figure.girl", "player", "girl")
     toothbrush(s, "player.brush", "player", (0.45, 0.8, 0.35), 0.9, rotation=(50, 0, 0))
@@ -191,8 +192,7 @@ Keys, a game pad or the on-screen stick and buttons.""")
     place(s, "talk", None, (0, 1, -8), [{"class": "BoxCollider", "isTrigger": True},
                                         {"class": "EventActivator", "startCondition": "TriggerEnter",
                                          "freezePlayerDuringEvent": True, "lookAtPlayer": True},
-                                        step("FadeImage", imageVar="hud.hint", colorVar=[1, 1, 1, 1],
-                                             colorVar2=[1, 1, 1, 0], floatVar3=0.2),
+                                        disable("hud.hint"),
                                         say("ช่วยด้วย! เชื้อโรคบุกเข้ามาในปากเรา", "sad"),
                                         say("เอาแปรงสีฟันปัดเชื้อโรคออกไปให้หมดนะ กดปุ่มแปรงรัว ๆ ได้เลย", "glad"),
                                         say("ถ้าเหนื่อย เก็บแปรงสีฟันที่ลอยอยู่ เพื่อเพิ่มพลังนะ", "glad"),
@@ -206,7 +206,7 @@ Keys, a game pad or the on-screen stick and buttons.""")
             {"class": "CharacterController", "center": [0, 0.8, 0], "radius": 0.6, "height": 1.6},
             {"class": "Status", "attack": 1, "maxHealth": 20, "health": 20, "deadPrefab": "AdvGermPop"},
             {"class": "AiEnemy", "attack": {"attackPrefab": "AdvGermBite", "attackPoint": gid + ".mouth",
-                                            "preAttackDelay": 0.5, "attackDelay": 0.9},
+                                            "preAttackDelay": 0.6, "attackDelay": 1.0},
              "approachDistance": 1.8, "detectRange": 8, "lostSight": 20, "speed": 2.0, "followState": "Idle"},
             animation("anim/adv_germ_wobble.json")], name="Germ")
         place(s, gid + ".mouth", gid, (0, 0.8, 1.0))
@@ -232,13 +232,13 @@ Keys, a game pad or the on-screen stick and buttons.""")
 
     # The camera orbits the child.
     place(s, "camera", None, (0, 4, -18), [{"class": "Camera", "fieldOfView": 55, "farClipPlane": 200},
-                                           {"class": "OrbitCamera", "target": "player", "distance": 7.5,
+                                           {"class": "OrbitCamera", "target": "player.eyes", "distance": 7,
                                             "distanceMin": 3, "distanceMax": 12, "yMinLimit": 5, "yMaxLimit": 70}],
           tag="MainCamera", name="Main Camera")
 
     # On screen: health, the way back, the on-screen stick and buttons, the guide's box.
     canvas(s)
-    s.obj("hud.health", "canvas", [rect((-420, 300), (420, 64))], name="HealthBar")
+    s.obj("hud.health", "canvas", [rect((-300, 300), (420, 64))], name="HealthBar")
     s.obj("hud.heart", "hud.health", [rect((-180, 0), (64, 64)), image("art/emoji_heart.png")])
     s.obj("hud.frame", "hud.health", [rect((40, 0), (340, 44)), image("art/bar_frame.png")])
     s.obj("hud.fill", "hud.frame", [stretch(6), image("art/bar_fill.png", id="hud.fillImage")])
@@ -260,10 +260,10 @@ Keys, a game pad or the on-screen stick and buttons.""")
     s.objects[-1]["rotation"] = [0, 0, 90]
     s.obj("winPanel", "canvas", [stretch(), image(color=[0.1, 0.05, 0.1, 0.45])], active=False, name="WinPanel")
     s.obj("win.card", "winPanel", [rect((0, 20), (700, 440)), image("art/panel_result.png")])
-    s.obj("win.title", "win.card", [rect((0, 160), (500, 70)),
-                                    label("ปากสะอาดแล้ว!", 44, WHITE, bold=True, font=TITLE_FONT, wrap=False)])
-    s.obj("win.icon", "win.card", [rect((0, 30), (150, 150)), image("art/emoji_trophy.png")])
-    round_button(s, "win.back", "win.card", (0, -130), 110, "art/btn_home.png", [call("backEv", "ActivateEvent")],
+    s.obj("win.title", "win.card", [rect((0, 181), (420, 60)),
+                                    label("ปากสะอาดแล้ว!", 36, WHITE, bold=True, wrap=False)])
+    s.obj("win.icon", "win.card", [rect((0, 60), (130, 130)), image("art/emoji_trophy.png")])
+    round_button(s, "win.back", "win.card", (0, -80), 110, "art/btn_home.png", [call("backEv", "ActivateEvent")],
                  caption="กลับ")
     dialogue_box(s)
     fader(s)
