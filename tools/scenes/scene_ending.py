@@ -84,8 +84,8 @@ error panel when that fails, and the way back to the title for a new run.""")
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
 
     # Bonus: the adventure inside the mouth.
-    round_button(s, "adventureButton", "canvas", (578, -290), 96, "art/btn_play.png",
-                 [call("adventureEv", "ActivateEvent")], caption="ผจญภัยในปาก")
+    round_button(s, "adventureButton", "canvas", (570, -245), 96, "art/btn_play.png",
+                 [call("adventureEv", "ActivateEvent")], caption="ผจญภัย")
     chain(s, "adventureEv", [one_shot("music", "sounds/click.wav"), fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7),
                              change_scene("Adventure")])
 
