@@ -74,8 +74,8 @@ void BulletStatus::Hit(Collider& other) {
     for (const auto& seen : handled)
         if (seen.Get() == &other) return;
     SceneObject& target = other.Object();
-    const bool counts = (shooterTag == "Player" && target.tag == "Enemy") ||
-                        (shooterTag == "Enemy" && target.tag == "Player");
+    const bool counts =
+        (shooterTag == "Player" && target.tag == "Enemy") || (shooterTag == "Enemy" && target.tag == "Player");
     if (counts) {
         handled.emplace_back(&other);
         Status* s = target.GetComponent<Status>();

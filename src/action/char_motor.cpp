@@ -12,8 +12,7 @@ namespace tq {
 
 namespace {
 
-constexpr EnumName kTransfers[] = {
-    {0, "None"}, {1, "InitTransfer"}, {2, "PermaTransfer"}, {3, "PermaLocked"}};
+constexpr EnumName kTransfers[] = {{0, "None"}, {1, "InitTransfer"}, {2, "PermaTransfer"}, {3, "PermaLocked"}};
 constexpr float kDegToRad = 0.017453292f;
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -211,9 +210,8 @@ Vec3 CharMotor::ApplyGravityAndJumping(Vec3 velocity, float dt) {
                 SlerpDirection(kUp, groundNormal, TooSteep() ? jumping.steepPerpAmount : jumping.perpAmount);
             velocity.y = 0;
             velocity += jumping.jumpDir * CalculateJumpVerticalSpeed(jumping.baseHeight);
-            if (movingPlatform.enabled &&
-                (movingPlatform.movementTransfer == MovementTransferOnJump::InitTransfer ||
-                 movingPlatform.movementTransfer == MovementTransferOnJump::PermaTransfer)) {
+            if (movingPlatform.enabled && (movingPlatform.movementTransfer == MovementTransferOnJump::InitTransfer ||
+                                           movingPlatform.movementTransfer == MovementTransferOnJump::PermaTransfer)) {
                 movement.frameVelocity = movingPlatform.platformVelocity;
                 velocity += movingPlatform.platformVelocity;
             }
@@ -280,9 +278,8 @@ void CharMotor::UpdateFunction(float dt) {
 
     if (grounded && !IsGroundedTest()) {
         grounded = false;
-        if (movingPlatform.enabled &&
-            (movingPlatform.movementTransfer == MovementTransferOnJump::InitTransfer ||
-             movingPlatform.movementTransfer == MovementTransferOnJump::PermaTransfer)) {
+        if (movingPlatform.enabled && (movingPlatform.movementTransfer == MovementTransferOnJump::InitTransfer ||
+                                       movingPlatform.movementTransfer == MovementTransferOnJump::PermaTransfer)) {
             movement.frameVelocity = movingPlatform.platformVelocity;
             movement.velocity += movingPlatform.platformVelocity;
         }

@@ -26,7 +26,8 @@ void HealthBar::Update() {
     Status* status = player->GetComponent<Status>();
     if (!status || !hpBar) return;
     // An empty maximum shows an empty bar rather than dividing by zero.
-    float ratio = status->maxHealth > 0 ? static_cast<float>(status->health) / static_cast<float>(status->maxHealth) : 0;
+    float ratio =
+        status->maxHealth > 0 ? static_cast<float>(status->health) / static_cast<float>(status->maxHealth) : 0;
     float step = Time().unscaledDeltaTime;
     float& fill = hpBar->fillAmount;
     if (fill < ratio) fill = std::min(fill + step, ratio);

@@ -49,8 +49,7 @@ void PlayerController::Update() {
 
     if (animator && motor) animator->SetBool("Midair", !motor->grounded);
 
-    bool frozen = (status && (status->dead || status->freeze)) || Time().timeScale == 0 ||
-                  EventActivator::globalFreeze;
+    bool frozen = (status && (status->dead || status->freeze)) || Time().timeScale == 0 || EventActivator::globalFreeze;
     if (frozen) {
         if (motor) motor->inputMoveDirection = Vec3(0);
         if (animator) animator->SetBool("Moving", false);

@@ -14,7 +14,9 @@
 namespace tq {
 
 template <class R>
-concept SettingsRecord = requires { typename R::IsSettingsRecord; };
+concept SettingsRecord = requires {
+    typename R::IsSettingsRecord;
+};
 
 template <SettingsRecord R>
 std::string ReadField(const Json& j, R& out, FieldReader& reader) {

@@ -83,7 +83,8 @@ std::string ParseDevInput(std::string_view script, int windowHeight, ScriptedInp
             out.Touch(at + seconds + 0.05, to, false);
         } else {
             return "--input: '" + item +
-                   "' is not 'T tap X Y', 'T drag X1 Y1 X2 Y2 [S]', 'T type TEXT', 'T key NAME' or 'T hold KEY SECONDS'";
+                   "' is not 'T tap X Y', 'T drag X1 Y1 X2 Y2 [S]', 'T type TEXT', 'T key NAME' or 'T hold KEY "
+                   "SECONDS'";
         }
     }
     return {};

@@ -17,7 +17,8 @@
 
 namespace tq::actiontest {
 
-inline SceneObject& AddBox(TestWorld& world, Vec3 position, Vec3 size, Vec3 euler = Vec3(0), std::string tag = "Untagged") {
+inline SceneObject& AddBox(TestWorld& world, Vec3 position, Vec3 size, Vec3 euler = Vec3(0),
+                           std::string tag = "Untagged") {
     SceneObject& box = world.Create("box", tag);
     box.transform.localPosition = position;
     box.transform.SetEulerAngles(euler);
@@ -85,9 +86,9 @@ inline Enemy AddEnemy(TestWorld& world, Vec3 foot, std::string name = "enemy") {
 // A hit volume: a trigger sphere with a BulletStatus.
 inline std::shared_ptr<ObjectTemplate> HitTemplate(TestWorld& world, const std::string& name, float radius = 0.6f,
                                                    const std::string& extra = "") {
-    return world.runtime.TemplateFromText(
-        name, R"({ "objects": [ { "name": ")" + name + R"(", "components": [
-            { "class": "SphereCollider", "radius": )" + std::to_string(radius) + R"(, "isTrigger": true },
+    return world.runtime.TemplateFromText(name, R"({ "objects": [ { "name": ")" + name + R"(", "components": [
+            { "class": "SphereCollider", "radius": )" +
+                                                    std::to_string(radius) + R"(, "isTrigger": true },
             { "class": "BulletStatus" )" + extra + R"( } ] } ] })");
 }
 

@@ -75,8 +75,11 @@ TEST_F(MotorScene, RunsUpToTopSpeedAtGroundAcceleration) {
     };
     const float diagonal = 1 / std::sqrt(0.5f / 16 + 0.5f / 4); // ellipse of 4 across, 2 along
     std::vector<Case> cases = {
-        {{0, 0, 1}, 6, 6, 6, 6},  {{1, 0, 0}, 6, 6, 6, 6},           {{0, 0, -1}, 6, 6, 6, 6},
-        {{0, 0, -1}, 6, 6, 3, 3}, {Normalize(Vec3(1, 0, 1)), 2, 4, 2, diagonal},
+        {{0, 0, 1}, 6, 6, 6, 6},
+        {{1, 0, 0}, 6, 6, 6, 6},
+        {{0, 0, -1}, 6, 6, 6, 6},
+        {{0, 0, -1}, 6, 6, 3, 3},
+        {Normalize(Vec3(1, 0, 1)), 2, 4, 2, diagonal},
     };
     for (const Case& c : cases) {
         w.object->transform.localPosition = {0, 0, 0};
@@ -141,10 +144,16 @@ TEST_F(MotorScene, NoNanFromOddSettings) {
     };
     std::vector<Case> cases = {
         {"zero speeds",
-         [](CharMotor& m) { m.movement.maxForwardSpeed = m.movement.maxSidewaysSpeed = m.movement.maxBackwardsSpeed = 0; }},
+         [](CharMotor& m) {
+             m.movement.maxForwardSpeed = m.movement.maxSidewaysSpeed = m.movement.maxBackwardsSpeed = 0;
+         }},
         {"zero sideways speed", [](CharMotor& m) { m.movement.maxSidewaysSpeed = 0; }},
         {"negative gravity", [](CharMotor& m) { m.movement.gravity = -20; }},
-        {"zero gravity and height", [](CharMotor& m) { m.movement.gravity = 0; m.jumping.baseHeight = 0; }},
+        {"zero gravity and height",
+         [](CharMotor& m) {
+             m.movement.gravity = 0;
+             m.jumping.baseHeight = 0;
+         }},
         {"per frame", [](CharMotor&) {}, true},
     };
     for (const Case& c : cases) {
@@ -188,7 +197,7 @@ TEST_P(MovingGround, KeepsTheGroundVelocityAsItsModeSays) {
     SceneObject& ground = AddBox(world, {0, -0.5f, 0}, {6, 1, 6});
     Walker w = AddWalker(world, {0, 0, 0});
     w.motor->movingPlatform.movementTransfer = GetParam().mode;
-    w.motor->jumping.extraHeight = 8; // a long hold keeps it airborne
+    w.motor->jumping.extraHeight = 8;         // a long hold keeps it airborne
     w.motor->movement.maxAirAcceleration = 0; // nor does air control brake what it keeps
     for (int i = 0; i < 100; ++i) {
         ground.transform.localPosition.x += 2 * world.frameTime;

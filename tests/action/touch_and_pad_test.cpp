@@ -68,7 +68,7 @@ TEST(TouchControls, AGamePadSteersJumpsAndTurnsTheCamera) {
     p.Open();
     InputState& in = p.world.runtime.input;
     Vec3 start = p.At();
-    in.SetPadAxis("lefty", -1); // stick pushed up (SDL's y points down)
+    in.SetPadAxis("lefty", -1);   // stick pushed up (SDL's y points down)
     in.SetPadAxis("leftx", 0.1f); // inside the dead zone
     p.world.StepSeconds(1);
     EXPECT_GT(p.At().z - start.z, 2);

@@ -241,7 +241,8 @@ void SdlInput::Handle(const SDL_Event& event, InputState& input) {
         if (name == "rightx" || name == "righty") {
             padRight[name == "rightx" ? 0 : 1] = value;
             // A deflected right stick turns the camera as a held right mouse button.
-            input.SetKey("pad right stick", glm::length(glm::vec2(padRight[0], padRight[1])) > InputState::kPadDeadZone);
+            input.SetKey("pad right stick",
+                         glm::length(glm::vec2(padRight[0], padRight[1])) > InputState::kPadDeadZone);
         }
         break;
     }
