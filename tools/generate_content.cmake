@@ -3,6 +3,7 @@
 #   content/art/pictures.txt  NAME SOURCE.svg [show=id,id] [silhouette] [size=WxH]
 #   content/art/emoji.txt     NAME U+XXXX... [SIZE]
 #   content/sounds/sounds.json
+#   content/voice/NAME.txt    one spoken text each (written by the scene tool)
 set(TQ_ART_SOURCE "${CMAKE_SOURCE_DIR}/content/art")
 set(TQ_SOUND_SOURCE "${CMAKE_SOURCE_DIR}/content/sounds")
 set(TQ_EMOJI_FONT "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf" CACHE FILEPATH "Colour emoji font")
@@ -87,6 +88,23 @@ add_custom_command(OUTPUT ${TQ_SOUND_OUTPUTS}
   DEPENDS tq_sound_synth "${TQ_SOUND_SOURCE}/sounds.json"
   COMMENT "Synthesising sounds" VERBATIM)
 
+# The guide's voice: one clip per spoken text, each file content/voice/NAME.txt (NAME a
+# hash of the text, written by the scene tool), so only new or changed texts are spoken again.
+find_program(TQ_ESPEAK espeak-ng REQUIRED)
+file(GLOB TQ_VOICE_TEXTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/voice/*.txt")
+set(TQ_VOICE_OUTPUTS "")
+foreach(text IN LISTS TQ_VOICE_TEXTS)
+  get_filename_component(name "${text}" NAME_WE)
+  set(out "${TQ_GENERATED_DIR}/voice/${name}.wav")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${TQ_GENERATED_DIR}/voice"
+    COMMAND "${TQ_ESPEAK}" -v th -s 135 -p 60 -f "${text}" -w "${out}"
+    DEPENDS "${text}"
+    COMMENT "Speaking voice/${name}.wav" VERBATIM)
+  list(APPEND TQ_VOICE_OUTPUTS "${out}")
+  list(APPEND TQ_GENERATED_ASSETS "voice/${name}.wav")
+endforeach()
+
 # The list the asset check reads; rewritten only when it changes.
 list(JOIN TQ_GENERATED_ASSETS "\n" asset_lines)
 file(CONFIGURE OUTPUT "${TQ_GENERATED_DIR}/generated_assets.txt" CONTENT "${asset_lines}\n")
@@ -97,4 +115,5 @@ add_custom_command(OUTPUT "${TQ_ART_SHEET}"
   DEPENDS tq_art_sheet ${TQ_GENERATED_PICTURES}
   COMMENT "Laying out screenshots/art_sheet.png" VERBATIM)
 
-add_custom_target(tq_content ALL DEPENDS ${TQ_GENERATED_PICTURES} ${TQ_SOUND_OUTPUTS} "${TQ_ART_SHEET}")
+add_custom_target(tq_content ALL DEPENDS ${TQ_GENERATED_PICTURES} ${TQ_SOUND_OUTPUTS} ${TQ_VOICE_OUTPUTS}
+  "${TQ_ART_SHEET}")

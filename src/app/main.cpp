@@ -21,6 +21,7 @@ void Usage(std::ostream& out) {
            "                  [--content DIR] [--generated DIR]\n"
            "       toothquest --headless --scene NAME [--seconds S] [--seed N] [--content DIR] [--generated DIR]\n"
            "       toothquest --check [--content DIR] [--generated DIR]\n"
+           "  --frame-time S       seconds per frame of a headless run or a screenshot (default 1/60)\n"
            "       toothquest --classes      lists every class a scene file may name, with its fields\n"
            "  --profile ITEMS      start as if a child had entered a profile, e.g.\n"
            "                       name=มานี,partner=แม่,age=7,gender=1,partnertype=0,stage=3\n"
@@ -86,6 +87,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             secondsGiven = true;
+        } else if (arg == "--frame-time") {
+            // Headless runs and screenshots step this fixed time per frame; a game whose outcome
+            // changed with it would play differently on a slow tablet.
+            if (!ParseNumber(value(), options.frameTime) ||
+                !(options.frameTime >= 0.001f && options.frameTime <= 0.25f)) {
+                std::cerr << "toothquest: --frame-time takes seconds per frame, from 0.001 to 0.25\n";
+                return 2;
+            }
         } else if (arg == "--screenshot") {
             window.screenshot = std::string(value());
         } else if (arg == "--size") {

@@ -58,6 +58,11 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     }
     SdlAudio audio(options.run.contentRoot, report, options.run.generatedRoot);
     runtime.audio.backend = [&](const SoundEvent& e) { audio.Handle(e); };
+    // The runtime outlives the sound device: the players of its last scene stop unheard.
+    struct Unhook {
+        AudioOutput& output;
+        ~Unhook() { output.backend = nullptr; }
+    } unhook{runtime.audio};
 
     SdlInput input(*window);
     int width = 0, height = 0;
@@ -86,6 +91,20 @@ int RunWindowed(const WindowOptions& options, std::ostream& out, std::ostream& e
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     double elapsed = 0;
     for (long frame = 0;; ++frame) {
+        // Out of focus (another app in front, the tablet's home button) the game holds
+        // still: no frame runs, so no clock, wait or routine moves, and the sound is paused.
+        // The events are still read, to notice the focus coming back and a quit.
+        if (!capture && !input.focused) {
+            input.Pump(runtime.input);
+            if (input.focusChanged) {
+                audio.SetPaused(!input.focused);
+                input.focusChanged = false;
+            }
+            if (input.quitRequested) break;
+            SDL_Delay(50);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         float dt = options.run.frameTime;
         if (!capture) {
             Uint64 now = SDL_GetPerformanceCounter();

@@ -57,7 +57,10 @@ void AnimateText::Update() {
         reportedNoLabel = true;
         LogLine("AnimateText on '" + Object().name + "' has no text label to type into");
     }
-    if (PressedThisFrame() && Time().frameCount != startedFrame) DoneText();
+    if (PressedThisFrame() && Time().frameCount != startedFrame) {
+        if (source) pressTakenFrame = Time().frameCount;
+        DoneText();
+    }
     if (!begin) return;
 
     size_t count = ClusterCount();
@@ -73,6 +76,13 @@ void AnimateText::Update() {
         wait += Time().unscaledDeltaTime;
     }
     if (textUI) textUI->text = showText;
+}
+
+bool AnimateText::TakesPressThisFrame() const {
+    const uint64_t frame = Time().frameCount;
+    if (pressTakenFrame == frame) return true;
+    const bool open = source && IsActiveAndEnabled() && startedFrame != frame;
+    return open && PressedThisFrame();
 }
 
 void AnimateText::DoneText() {

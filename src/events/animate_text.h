@@ -31,6 +31,11 @@ public:
     void Start() override;
     void Update() override;
 
+    // This frame's press is this dialogue's: it was used to complete or close the text,
+    // or the open dialogue will use it when its turn comes. Anything else that listens
+    // for presses leaves that one alone.
+    bool TakesPressThisFrame() const;
+
     // Clusters typed so far, and whether typing is under way (for tests and tools).
     int Typed() const { return i; }
     bool Typing() const { return begin; }
@@ -52,6 +57,7 @@ private:
     // A press in the frame a text starts belongs to whatever started it (the key that
     // opened the dialogue, or the press that closed the one before).
     uint64_t startedFrame = UINT64_MAX;
+    uint64_t pressTakenFrame = UINT64_MAX;
     bool reportedNoLabel = false;
 };
 

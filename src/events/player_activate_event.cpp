@@ -2,6 +2,7 @@
 
 #include "platform/core/class_builder.h"
 
+#include "events/animate_text.h"
 #include "events/event_activator.h"
 #include "platform/engine/runtime.h"
 #include "platform/physics/physics_world.h"
@@ -33,9 +34,19 @@ SceneObject* PlayerActivateEvent::Faced() const {
 
 void PlayerActivateEvent::Update() {
     if (EventActivator::globalFreeze) return;
-    if (World().input.GetKeyDown(triggerKey)) ActivateEvent();
+    if (World().input.GetKeyDown(triggerKey) && !DialogueTakesPress()) ActivateEvent();
     SceneObject* faced = Faced();
     showUi = faced && faced->tag == "TriggerEvent";
+}
+
+bool PlayerActivateEvent::DialogueTakesPress() const {
+    // Only on a key press, and a closed dialogue's label is hidden: look at every object.
+    for (const auto& candidate : World().Objects()) {
+        if (candidate->IsDestroyed()) continue;
+        if (const AnimateText* typer = candidate->GetComponent<AnimateText>(); typer && typer->TakesPressThisFrame())
+            return true;
+    }
+    return false;
 }
 
 void PlayerActivateEvent::ActivateEvent() {

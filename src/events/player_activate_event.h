@@ -36,6 +36,8 @@ public:
 
 private:
     void ActivateEvent();
+    // A dialogue uses this frame's press (closing it must not start a chain as well).
+    bool DialogueTakesPress() const;
     // The object the ray from this object touches, if any.
     SceneObject* Faced() const;
 

@@ -22,9 +22,17 @@ Routine ShakeScreen::Shaking(float val, float dur) {
     shakingv = val;
     shakeEnds = Time().time + static_cast<double>(dur);
     co_await Wait(dur);
+    EndShake();
+}
+
+void ShakeScreen::EndShake() {
     shakingv = 0;
     onShaking = false;
     Settle();
+}
+
+void ShakeScreen::OnLeaveScene() {
+    if (onShaking) EndShake();
 }
 
 void ShakeScreen::Settle() {
@@ -35,11 +43,9 @@ void ShakeScreen::Settle() {
 
 void ShakeScreen::LateUpdate() {
     if (!onShaking) return;
-    // The routine stops with a hidden camera; the shake still ends at its time.
+    // A stopped routine (StopAllRoutines) must not leave the camera shaking for good.
     if (Time().time > shakeEnds + 1e-6) {
-        shakingv = 0;
-        onShaking = false;
-        Settle();
+        EndShake();
         return;
     }
     // Each offset replaces the last one, so a camera that nothing else places does not

@@ -18,8 +18,13 @@ public:
 
     float Strength() const { return shakingv; }
 
+protected:
+    // A hidden camera stops shaking and stands at rest again.
+    void OnLeaveScene() override;
+
 private:
     Routine Shaking(float val, float dur);
+    void EndShake();
     // Takes back the last offset if nothing else has placed the camera since.
     void Settle();
 

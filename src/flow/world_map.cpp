@@ -65,6 +65,8 @@ Routine WorldMap::StartPath() {
 }
 
 void WorldMap::EndPath() {
+    if (arrived) return;
+    arrived = true;
     SetFigureTrigger(Figure(), "idle");
     TitleEvent::stage += 1;
     ready = true;

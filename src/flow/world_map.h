@@ -44,6 +44,9 @@ private:
     Routine TextPP();
     void ChangeScene();
     SceneObject* Figure() const;
+
+    // The walk's arrival counts once per visit, however often the path chain reports it.
+    bool arrived = false;
 };
 
 } // namespace tq

@@ -1,5 +1,7 @@
 #include "results/score_service.h"
 
+#include <algorithm>
+
 #include "platform/net/url.h"
 
 namespace tq {
@@ -19,9 +21,15 @@ std::string ScoreService::RankingUrl(std::string_view saveReply) {
     return baseAddress + "/Services/genTopTenData/" + PercentEncode(saveReply);
 }
 
-HttpRequest ScoreService::Request(std::string method, std::string url, std::string body) {
+ScoreService::Deadline ScoreService::UploadDeadline() {
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(timeoutSeconds));
+}
+
+HttpRequest ScoreService::Request(std::string method, std::string url, std::string body, Deadline deadline) {
+    const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
     return HttpRequest{
-        std::move(method), std::move(url), std::move(body), {"Content-Type: application/json"}, timeoutSeconds};
+        std::move(method), std::move(url), std::move(body), {"Content-Type: application/json"}, std::max(left, 0.001)};
 }
 
 } // namespace tq

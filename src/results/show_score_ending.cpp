@@ -88,9 +88,11 @@ void Show_ScoreEnding::Update() {
 
 Routine Show_ScoreEnding::ShowScoreText(float waitduration) {
     co_await Wait(waitduration);
-    if (!textshowreport) co_return;
+    // No star earned, no picture: an empty image would show as a blank rectangle.
+    if (!textshowreport || !TextSprite) co_return;
     textshowreport->Object().SetActive(true);
     textshowreport->sprite = TextSprite;
+    textshowreport->SetNativeSize();
 }
 
 } // namespace tq

@@ -12,6 +12,7 @@
 #include "minigames/game1_event.h"
 #include "platform/anim/animator.h"
 #include "platform/net/fake_http_server.h"
+#include "platform/net/step_until.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_test_support.h"
@@ -178,7 +179,9 @@ TEST(Autoplay, TheEndingBoardRanksTheRunOnTheRealServiceAndLightsTheChildsExtraR
 
     c.Tap("BoardButton");
     ASSERT_TRUE(c.Seen("Board"));
-    const bool filled = c.WaitUntil([&] { return c.world.Find("Table")->transform.Children().size() == 11; }, 10);
+    // The service is another process: wait on the wall clock, not on frames.
+    const bool filled = test::StepUntil(
+        c.world, [&] { return c.world.Find("Table")->transform.Children().size() == 11; }, 10);
     ScoreService::baseAddress = ScoreService::kDefaultAddress;
     ASSERT_TRUE(filled) << c.world.LogText();
     c.world.Step();
@@ -232,7 +235,8 @@ TEST(Autoplay, TheEndingShowsItsErrorPanelWhenTheServiceIsDownOrFailsAndTheChild
         ASSERT_TRUE(c.world.runtime.LoadSceneNow("Ending"));
         c.world.StepSeconds(1);
         c.Tap("BoardButton");
-        const bool shown = c.WaitFor("NetworkError", 10);
+        auto errorShown = [&] { return c.Seen("NetworkError") != nullptr; };
+        const bool shown = test::StepUntil(c.world, errorShown, 10);
         ASSERT_TRUE(shown) << c.world.LogText();
         EXPECT_TRUE(c.Seen("Board")) << "the board stays open behind it";
         EXPECT_TRUE(c.world.Find("Table")->transform.Children().empty());
@@ -240,7 +244,7 @@ TEST(Autoplay, TheEndingShowsItsErrorPanelWhenTheServiceIsDownOrFailsAndTheChild
         // Trying again hides the panel and uploads anew; it fails again the same way.
         c.Tap("retryBoard");
         EXPECT_FALSE(c.Seen("NetworkError"));
-        EXPECT_TRUE(c.WaitFor("NetworkError", 10));
+        EXPECT_TRUE(test::StepUntil(c.world, errorShown, 10));
         c.Tap("closeBoard");
         EXPECT_FALSE(c.Seen("Board"));
         EXPECT_TRUE(c.Seen("BoardButton")) << "and the button is there to press again";

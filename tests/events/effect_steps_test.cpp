@@ -182,6 +182,39 @@ TEST(ScreenShakeStep, ZeroStrengthStillBlocksAndAHiddenCameraStopsAtTheEnd) {
     EXPECT_FLOAT_EQ(shake->Strength(), 0.5f) << "and the next shake starts";
 }
 
+TEST(ScreenShakeStep, HidingTheCameraMidShakeEndsItAtRestAndANewShakeWorks) {
+    TestWorld world(TQ_CONTENT_DIR, 0.1f);
+    SceneObject& camera = world.Create("Main Camera", "MainCamera");
+    camera.AddComponent<Camera>();
+    camera.transform.localPosition = {0, 2, -5};
+    Chain longShake = MakeChain(world, "long", SC::None, {ShakeFor(1, 5)});
+    Chain next = MakeChain(world, "next", SC::None, {ShakeFor(0.5f, 1)});
+    world.Step();
+    longShake.activator->ActivateEvent();
+    auto* shake = camera.GetComponent<ShakeScreen>();
+    world.Step(3);
+    camera.SetActive(false);
+    EXPECT_FALSE(shake->onShaking);
+    EXPECT_EQ(camera.transform.Position(), Vec3(0, 2, -5)) << "back at rest as it is hidden";
+    world.Step(3);
+    camera.SetActive(true);
+    for (int i = 0; i < 10; ++i) {
+        world.Step();
+        EXPECT_EQ(camera.transform.Position(), Vec3(0, 2, -5)) << "still, long before the old shake's end";
+    }
+    next.activator->ActivateEvent();
+    EXPECT_TRUE(shake->onShaking);
+    EXPECT_FLOAT_EQ(shake->Strength(), 0.5f) << "the new shake is not ignored";
+    float maxOffset = 0;
+    for (int i = 0; i < 5; ++i) {
+        world.Step();
+        maxOffset = std::max(maxOffset, std::abs(camera.transform.Position().y - 2));
+    }
+    EXPECT_GT(maxOffset, 0) << "and it moves the camera";
+    world.Step(8);
+    EXPECT_EQ(camera.transform.Position(), Vec3(0, 2, -5));
+}
+
 TEST(LookSteps, AmbientAndLightEditorsChangeTheSceneSettings) {
     TestWorld world;
     SceneObject& sun = world.Create("sun");

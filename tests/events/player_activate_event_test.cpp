@@ -141,5 +141,47 @@ TEST(PlayerActivateEvent, TheKeyThatOpensADialogueNeitherRushesItNorRestartsItWh
     }
 }
 
+// A guide's dialogue (its own chain, freezing or not) is open while the player faces a
+// door with a key-triggered chain: the presses that complete and close the dialogue do
+// only that, whichever of the two reads the key first; the next press opens the door.
+TEST(PlayerActivateEvent, ThePressThatClosesAnotherChainsDialogueStartsNothingElse) {
+    for (bool typerFirst : {true, false}) {
+        for (bool freeze : {true, false}) {
+            SCOPED_TRACE(std::string(typerFirst ? "typer first" : "player first") + (freeze ? ", freezing" : ""));
+            TestWorld world;
+            auto makeLabel = [&] {
+                SceneObject& o = world.Create("label");
+                o.AddComponent<AnimateText>();
+                return o.AddComponent<TextLabel>();
+            };
+            TextLabel* label = typerFirst ? makeLabel() : nullptr;
+            SceneObject& player = world.Create("kid", "Player");
+            player.AddComponent<PlayerActivateEvent>();
+            if (!typerFirst) label = makeLabel();
+            Chain door = MakeChain(world, "door", SC::KeyTrigger, {SetVariable(0, IntValueSet::Plus, 1), WaitFor(1)});
+            door.object->transform.localPosition = {0, 0, 1};
+            door.object->AddComponent<BoxCollider>();
+            MakeChain(world, "guide", SC::AutoStart,
+                      {[&](EventSetting& st) {
+                           st.type = ParametersType::Dialogue;
+                           st.message = "มาเล่นกัน";
+                           st.showText = Link<TextLabel>(label);
+                       },
+                       SetVariable(1, IntValueSet::Plus, 1)},
+                      freeze);
+            world.Step(2);
+            Tap(world, "e");
+            world.Step();
+            EXPECT_EQ(label->text, "มาเล่นกัน") << "the first press completes the text";
+            Tap(world, "e");
+            world.Step();
+            EXPECT_EQ(EventSetting::globalInt[1], 1) << "the second closes it";
+            EXPECT_EQ(Starts(), 0) << "and neither opens the door";
+            Tap(world, "e");
+            EXPECT_EQ(Starts(), 1);
+        }
+    }
+}
+
 } // namespace
 } // namespace tq

@@ -51,8 +51,12 @@ constexpr const char* kFigureController = R"({
 
 Vec2 PointPosition(int k) { return {-700.0f + 200.0f * static_cast<float>(k), 100.0f * static_cast<float>(k % 3)}; }
 
-std::string MapScene(const std::string& missing) {
-    std::string points, paths;
+std::string MapScene(const std::string& missing, int arrivals) {
+    std::string points, paths, arrivalSteps;
+    for (int i = 0; i < arrivals; ++i)
+        arrivalSteps +=
+            std::string(i ? ", " : "") +
+            R"({ "class": "EventSetting", "type": "SendMessage", "target": "map", "msgString": "EndPath" })";
     for (int k = 0; k < 8; ++k) {
         const Vec2 at = PointPosition(k);
         points += R"({ "id": "p)" + std::to_string(k) + R"(", "parent": "map", "components": [ { "class": "RectLayout",
@@ -63,7 +67,8 @@ std::string MapScene(const std::string& missing) {
             { "class": "EventSetting", "type": "ControlVariable", "intVar": 10, "intVar2": )" +
                  std::to_string(100 + k) + R"( },
             { "class": "EventSetting", "type": "Wait", "floatVar": 0.5 },
-            { "class": "EventSetting", "type": "SendMessage", "target": "map", "msgString": "EndPath" } ] },
+            )" + arrivalSteps +
+                 R"( ] },
 )";
     }
     std::string scene = kMapScene;
@@ -78,14 +83,15 @@ struct MapVisit {
     TestWorld world{content.Root()};
     WorldMap* map = nullptr;
 
-    explicit MapVisit(int stage, int gender = 0, const std::string& missing = "", bool mobile = false) {
+    explicit MapVisit(int stage, int gender = 0, const std::string& missing = "", bool mobile = false,
+                      int arrivals = 1) {
         TitleEvent::isMobile = mobile;
         content.Write("anim/figure.json", kFigureController);
         content.Write("scenes/S1.json", R"({ "objects": [ { "id": "stage1" } ] })");
         content.Write("scenes/S4.json", R"({ "objects": [ { "id": "stage4" } ] })");
         TitleEvent::stage = stage;
         TitleEvent::gender = gender;
-        world.Load(MapScene(missing));
+        world.Load(MapScene(missing, arrivals));
         EXPECT_EQ(world.LogText(), "");
         map = world.Find("map")->GetComponent<WorldMap>();
         world.Step();
@@ -144,6 +150,18 @@ TEST(WorldMap, EachVisitWalksFromItsPointAdvancesTheStageAndLoadsThatStage) {
         EXPECT_EQ(v.world.runtime.SceneName(), c.loads);
         EXPECT_NE(v.world.Find(c.found), nullptr);
     }
+}
+
+TEST(WorldMap, APathChainThatReportsTheArrivalTwiceAdvancesOneStage) {
+    MapVisit v(3, 0, "", false, /*arrivals=*/2);
+    v.world.StepSeconds(1.6);
+    EXPECT_EQ(TitleEvent::stage, 4);
+    v.map->EndPath();
+    EXPECT_EQ(TitleEvent::stage, 4) << "later arrivals in the same visit change nothing";
+    Tap(v.world, {640, 360});
+    v.world.StepSeconds(1.9);
+    EXPECT_EQ(v.world.runtime.SceneName(), "S4");
+    EXPECT_EQ(v.StartSounds(), 1);
 }
 
 TEST(WorldMap, ThePromptBlinksFromAfterTheWalkUntilThePress) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "results/data_score_show.h"
 #include "results/score_records.h"
 #include "results/score_service.h"
+#include "support/child.h"
 #include "support/test_world.h"
 
 #ifdef TQ_HAVE_SCORE_SERVICE
@@ -62,24 +67,28 @@ class Board : public ::testing::Test {
 protected:
     void SetUp() override {
         world.runtime.TemplateFromText("BoardRow", kRowTemplate);
+        Build();
+    }
+    void TearDown() override {
+        ScoreService::baseAddress = ScoreService::kDefaultAddress;
+        ScoreService::timeoutSeconds = ScoreService::kDefaultTimeoutSeconds;
+    }
+    void Build() {
         world.Load(kEndingScene);
         button = world.Find("button")->GetComponent<ButtonEnableObject>();
         board = button->GameobjTarget.Get();
         networkError = button->NetworkError.Get();
         world.Step();
     }
-    void TearDown() override {
-        ScoreService::baseAddress = ScoreService::kDefaultAddress;
-        ScoreService::timeoutSeconds = HttpClient::kDefaultTimeoutSeconds;
-    }
 
     void Press() { world.runtime.InvokeOperation(*button, "EnableGameObj"); }
-    // Back to a closed board with an empty table and an empty log.
+    // A fresh ending (a new run, nothing saved yet) and an empty log.
     void Reset() {
-        const std::vector<Transform*> rows = button->TableGo->transform.Children();
-        for (Transform* row : rows) world.runtime.DestroyNow(row->Object());
-        board->SetActive(false);
-        networkError->SetActive(false);
+        std::vector<SceneObject*> all;
+        for (const auto& object : world.runtime.Objects()) all.push_back(object.get());
+        for (SceneObject* object : all) world.runtime.DestroyNow(*object);
+        world.Step();
+        Build();
         world.runtime.log.Clear();
     }
     // Steps until the upload has filled the table or shown the error panel.
@@ -288,6 +297,7 @@ TEST_F(Board, SaveReplyIsAppendedAsOneEncodedSegment) {
             return FakeReply{FakeReply::Kind::Answer, 200, r.method == "POST" ? reply : kTwoEntries, {}};
         });
         ScoreService::baseAddress = server.Origin();
+        Reset();
         Press();
         ASSERT_TRUE(Settle());
         const std::vector<FakeRequest> seen = server.Requests();
@@ -299,7 +309,7 @@ TEST_F(Board, SaveReplyIsAppendedAsOneEncodedSegment) {
     }
 }
 
-TEST_F(Board, SendsTheRunAsTheScoreRecordAndTwoPressesFillTheTableTwice) {
+TEST_F(Board, SendsTheRunAsTheScoreRecordOnceHoweverOftenTheBoardIsOpened) {
     FakeHttpServer server([&](const FakeRequest& r) {
         return FakeReply{FakeReply::Kind::Answer, 200, r.method == "POST" ? "t" : kTwoEntries, {}};
     });
@@ -308,18 +318,185 @@ TEST_F(Board, SendsTheRunAsTheScoreRecordAndTwoPressesFillTheTableTwice) {
     TitleEvent::PartnerType = 5;
     Game1Event::score = 45;
     Press();
-    Press();
+    Press(); // while the first is out
     ASSERT_TRUE(Settle());
+    board->SetActive(false);
+    Press(); // opened again
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(board->ActiveSelf());
     const std::vector<FakeRequest> seen = server.Requests();
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].body, R"({"name":"ไม่มีชื่อ","age":"6","buddy_name":"ไม่มีชื่อ","buddy_type":"อื่นๆ","score":"445"})");
     const std::vector<Row> rows = Rows();
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "a");
     EXPECT_EQ(rows[0].budtype, "คุณครู");
     EXPECT_EQ(rows[1].rank, "2");
     EXPECT_EQ(rows[1].score, "800");
-    EXPECT_TRUE(rows[1].lit && rows[3].lit && !rows[0].lit && !rows[2].lit);
+    EXPECT_TRUE(rows[1].lit && !rows[0].lit);
+}
+
+// After a failure a press tries again: the save if it failed, else only the ranking (the
+// run is stored already); once the board is filled, further presses send nothing.
+TEST_F(Board, AFailedUploadIsTriedAgainWithoutSavingTheRunTwice) {
+    using Kind = FakeReply::Kind;
+    struct Case {
+        const char* what;
+        std::vector<FakeReply> saves, rankings;
+        size_t posts, gets;
+    };
+    const FakeReply ok{Kind::Answer, 200, "t", {}};
+    const FakeReply down{Kind::Answer, 503, "down", {}};
+    const FakeReply ranking{Kind::Answer, 200, kTwoEntries, {}};
+    const std::vector<Case> cases = {
+        {"save failed", {down, ok}, {ranking}, 2, 1},
+        {"ranking failed", {ok}, {down, ranking}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<size_t> posts = 0, gets = 0;
+        FakeHttpServer server([&](const FakeRequest& r) {
+            return r.method == "POST" ? c.saves[std::min(posts++, c.saves.size() - 1)]
+                                      : c.rankings[std::min(gets++, c.rankings.size() - 1)];
+        });
+        ScoreService::baseAddress = server.Origin();
+        Reset();
+        Press();
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(networkError->ActiveSelf());
+        EXPECT_FALSE(button->RankingShown());
+        Press();
+        EXPECT_FALSE(networkError->ActiveSelf()) << "hidden while trying again";
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(networkError->ActiveSelf());
+        EXPECT_EQ(Rows().size(), 2u);
+        Press();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(Rows().size(), 2u);
+        EXPECT_EQ(posts.load(), c.posts);
+        EXPECT_EQ(gets.load(), c.gets);
+    }
+}
+
+TEST(ScoreServiceRequest, BothRequestsOfAnUploadShareOneTimeLimit) {
+    EXPECT_LE(ScoreService::kDefaultTimeoutSeconds, 8);
+    const auto now = std::chrono::steady_clock::now();
+    const HttpRequest later = ScoreService::Request("GET", "u", {}, now + std::chrono::seconds(2));
+    EXPECT_GT(later.timeoutSeconds, 1.5);
+    EXPECT_LE(later.timeoutSeconds, 2);
+    // A spent limit fails the request at once instead of falling back to the client's own.
+    const HttpRequest spent = ScoreService::Request("GET", "u", {}, now - std::chrono::seconds(1));
+    EXPECT_GT(spent.timeoutSeconds, 0);
+    EXPECT_LT(spent.timeoutSeconds, 0.01);
+}
+
+// Holds the service's answer back until the test lets it go (or a long deadline passes).
+class Gate {
+public:
+    void Wait() {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return open; });
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+};
+
+std::string TenAboveTheChild() {
+    std::string entries;
+    for (int i = 0; i < 10; ++i)
+        entries +=
+            std::string(i ? "," : "") +
+            MyDataJSON("เด็ก" + std::to_string(i + 1), "6", "แม่", "ผู้ปกครอง", std::to_string(900 - 10 * i)).ToJson();
+    return R"({"topten_data":[)" + entries + R"(],"ranking":"13"})";
+}
+
+int LitRows(Child& c) {
+    int lit = 0;
+    for (Transform* row : c.world.Find("Table")->transform.Children())
+        lit += row->Object().GetComponent<DataScoreShow>()->Highlight->ActiveSelf() ? 1 : 0;
+    return lit;
+}
+
+// The shipped ending against a slow service: the board shows that it is working, and
+// closing and opening it again while the save is out, or after the ranking came, sends
+// the run no second time and leaves one table with one lit row.
+TEST(EndingScene, TheBoardSavesARunOnceAndShowsItIsWorkingMeanwhile) {
+    Gate gate;
+    const std::string ranking = TenAboveTheChild();
+    FakeHttpServer server([&](const FakeRequest& r) {
+        if (r.method == "POST") gate.Wait();
+        return FakeReply{FakeReply::Kind::Answer, 200, r.method == "POST" ? "t" : ranking, {}};
+    });
+    ScoreService::baseAddress = server.Origin();
+    Child c;
+    TitleEvent::playername = "มานี";
+    ASSERT_TRUE(c.world.runtime.LoadSceneNow("Ending"));
+    c.world.StepSeconds(1);
+    EXPECT_FALSE(c.Seen("Working"));
+
+    c.Tap("BoardButton");
+    ASSERT_TRUE(c.Seen("Working"));
+    const Transform& brush = c.world.Find("brush")->transform;
+    const Vec3 before = brush.Position();
+    c.world.Step(10);
+    EXPECT_NE(brush.Position(), before) << "the working picture moves";
+    c.Tap("closeBoard");
+    EXPECT_FALSE(c.Seen("Board"));
+    c.Tap("BoardButton");
+    EXPECT_TRUE(c.Seen("Working")) << "opened again, it waits for the same save";
+
+    gate.Open();
+    const bool filled =
+        test::StepUntil(c.world, [&] { return c.world.Find("Table")->transform.Children().size() == 11; });
+    ASSERT_TRUE(filled) << c.world.LogText();
+    c.world.Step();
+    EXPECT_FALSE(c.Seen("Working"));
+    EXPECT_FALSE(c.Seen("NetworkError"));
+    EXPECT_EQ(LitRows(c), 1);
+
+    c.Tap("closeBoard");
+    c.Tap("BoardButton");
+    c.world.Step(30);
+    EXPECT_TRUE(c.Seen("Board"));
+    EXPECT_EQ(c.world.Find("Table")->transform.Children().size(), 11u) << "the same table, not a second one";
+    EXPECT_EQ(LitRows(c), 1);
+    const std::vector<FakeRequest> seen = server.Requests();
+    ScoreService::baseAddress = ScoreService::kDefaultAddress;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[1].method, "GET");
+}
+
+// A service that never answers: within the upload's time limit the working picture
+// gives way to the error panel.
+TEST(EndingScene, AServiceThatNeverAnswersEndsInTheErrorPanelWithinTheTimeLimit) {
+    FakeHttpServer silent([](const FakeRequest&) { return FakeReply{FakeReply::Kind::Silent, 0, {}, {}}; });
+    ScoreService::baseAddress = silent.Origin();
+    ScoreService::timeoutSeconds = 0.5;
+    Child c;
+    ASSERT_TRUE(c.world.runtime.LoadSceneNow("Ending"));
+    c.world.StepSeconds(1);
+    c.Tap("BoardButton");
+    EXPECT_TRUE(c.Seen("Working"));
+    const auto pressed = std::chrono::steady_clock::now();
+    const bool failed = test::StepUntil(c.world, [&] { return c.Seen("NetworkError") != nullptr; });
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    ScoreService::baseAddress = ScoreService::kDefaultAddress;
+    ScoreService::timeoutSeconds = ScoreService::kDefaultTimeoutSeconds;
+    ASSERT_TRUE(failed);
+    EXPECT_GE(waited, 0.4);
+    EXPECT_FALSE(c.Seen("Working"));
+    EXPECT_TRUE(c.world.Find("Table")->transform.Children().empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "minigames/game1_event.h"
 #include "minigames/game3_event.h"
 #include "minigames/game8_event.h"
+#include "platform/ui/rect_layout.h"
 #include "results/show_score_ending.h"
 #include "support/test_world.h"
 
@@ -78,6 +79,8 @@ TEST(ResultPanel, StarsReportPictureAndDelayFollowTheShareOfFullMarks) {
         {"38 of 200", {1}, 38, 200, 0, 2, 1, 2},
         {"158 of 200", {1}, 158, 200, 0, 5, 4, 5},
         {"negative score earns nothing", {1}, -5, 100, 0, 0, -1, 1},
+        {"nothing of nothing earns nothing", {1}, 0, 0, 0, 0, -1, 1},
+        {"something of nothing is full marks", {1}, 45, 0, 0, 5, 4, 5},
         {"no game keeps the editor score 50", {}, 0, 100, 0, 3, 2, 3},
         {"the last game in class order wins", {8, 1}, 10, 100, 0, 5, 4, 5},
         {"a star already shown changes neither picture nor delay", {1}, 45, 100, 3, 3, 1, 2},
@@ -98,9 +101,39 @@ TEST(ResultPanel, StarsReportPictureAndDelayFollowTheShareOfFullMarks) {
         world.StepSeconds(c.delay - 0.1);
         EXPECT_FALSE(report->Object().ActiveSelf());
         world.StepSeconds(0.2);
-        EXPECT_TRUE(report->Object().ActiveSelf());
-        EXPECT_EQ(report->sprite, made.panel->TextSprite);
+        // Without a star there is no picture to show, not even an empty frame.
+        EXPECT_EQ(report->Object().ActiveSelf(), c.picture >= 0);
+        if (c.picture >= 0) {
+            EXPECT_EQ(report->sprite, made.panel->TextSprite);
+        }
     }
+}
+
+TEST(ResultPanel, TheReportPictureTakesItsOwnSize) {
+    TestWorld world;
+    Game1Event::score = 45;
+    world.Load(R"({"objects": [
+        {"id": "canvas", "components": [{"class": "Canvas"}]},
+        {"id": "star1", "active": false}, {"id": "star2", "active": false}, {"id": "star3", "active": false},
+        {"id": "game", "components": [{"class": "Game1Event"}]},
+        {"id": "frame", "parent": "canvas", "components": [{"class": "RectLayout", "sizeDelta": [300, 200]}]},
+        {"id": "report", "parent": "frame", "active": false, "components": [
+            {"class": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20]},
+            {"class": "UiImage"}]},
+        {"id": "panel", "components": [{"class": "Show_ScoreEnding", "Star_1": "star1", "Star_2": "star2",
+            "Star_3": "star3", "textshowreport": "report",
+            "textreport": ["art/report_1.png", "art/report_2.png", "art/report_3.png", "art/report_4.png",
+                           "art/report_5.png"]}]}
+    ]})");
+    ASSERT_EQ(world.LogText(), "");
+    world.StepSeconds(3.1);
+    const SceneObject* report = world.Find("report");
+    ASSERT_TRUE(report->ActiveSelf());
+    const RectLayout* rect = report->GetComponent<RectLayout>();
+    const ImageData& picture = *report->GetComponent<UiImage>()->sprite->Image();
+    ASSERT_FALSE(picture.placeholder);
+    EXPECT_EQ(rect->Size(), Vec2(static_cast<float>(picture.width), static_cast<float>(picture.height)));
+    EXPECT_EQ(rect->anchorMax, rect->anchorMin);
 }
 
 TEST(ResultPanel, ScoreCountsUpWithoutPassingItAndTheLabelLandsOnItExactly) {

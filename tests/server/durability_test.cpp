@@ -37,9 +37,16 @@ TEST_F(DurabilityTest, EveryAcknowledgedSaveSurvivesKillNine) {
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    server.Kill(); // in the middle of the stream of saves
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Kill in the middle of the stream of saves, once enough of them were acknowledged.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        {
+            std::lock_guard lock(acknowledgedMutex);
+            if (acknowledged.size() > 40 || std::chrono::steady_clock::now() > deadline) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    server.Kill();
     stop = true;
     for (auto& writer : writers) writer.join();
     ASSERT_GT(acknowledged.size(), 20u);

@@ -63,6 +63,7 @@ TEST_F(FaultTest, ADeletedOrReplacedStoreRefusesSavesAndHealthWithOneLogLine) {
         const Reply health = Send(client, "GET", "/healthz");
         EXPECT_EQ(health.status, 503);
         EXPECT_NE(health.body.find("cannot be written"), std::string::npos) << health.body;
+        EXPECT_TRUE(server.WaitForErrors("deleted or replaced")) << server.Errors();
         EXPECT_EQ(Count(server.Errors(), "deleted or replaced"), 1u) << server.Errors();
         EXPECT_TRUE(server.Running());
     }
@@ -140,7 +141,7 @@ TEST_F(FaultTest, AFullDiskGives503AndKeepsEveryAcknowledgedSave) {
     ASSERT_GT(acknowledged.size(), 5u);
     EXPECT_TRUE(full.Running());
     EXPECT_EQ(Send(client, "GET", "/healthz").status, 503);
-    EXPECT_NE(full.Errors().find("full"), std::string::npos) << full.Errors();
+    EXPECT_TRUE(full.WaitForErrors("full")) << full.Errors();
     // The filesystem lives as long as the process: ask it for every save it acknowledged.
     for (const auto& token : acknowledged) ASSERT_GT(PlaceOf(client, token), 0) << "acknowledged save lost: " << token;
 }

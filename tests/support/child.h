@@ -18,7 +18,10 @@ namespace tq {
 // A child at the screen: finds things by their object names, presses and drags them, and
 // waits (never longer than a child would) for the game to get somewhere.
 struct Child {
-    TestWorld world{TQ_CONTENT_DIR, 1.0f / 60.0f};
+    // A tablet's 60 frames a second unless a test asks for another fixed frame time.
+    explicit Child(float frameTime = 1.0f / 60.0f) : world(TQ_CONTENT_DIR, frameTime) {}
+
+    TestWorld world;
 
     SceneObject* Seen(const std::string& name) {
         SceneObject* o = world.Find(name);

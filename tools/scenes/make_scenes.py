@@ -16,6 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import scene_kit  # noqa: E402
 import scene_parts  # noqa: E402
 
 
@@ -26,3 +27,4 @@ if __name__ == "__main__":
         if name in ("scene_parts", "scene_kit"):
             continue
         importlib.import_module(name).write()
+    scene_kit.write_voice_lines(scene_parts.out("voice"))

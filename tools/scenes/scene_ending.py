@@ -50,7 +50,8 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("boardButton", "canvas", [rect((400, -168), (150, 150)), image("art/btn_board.png", raycast=True),
                                     button([call("boardButton", "EnableGameObj")]),
                                     {"class": "ButtonEnableObject", "GameobjTarget": "board", "TableGo": "table",
-                                     "PrefabDataScore": "BoardRow", "NetworkError": "networkError"},
+                                     "PrefabDataScore": "BoardRow", "NetworkError": "networkError",
+                                     "workingSign": "working"},
                                     animation("anim/breathe.json")], name="BoardButton")
     s.obj("boardButton.caption", "boardButton", [rect((0, -102), (300, 48)),
                                                  label("ดูอันดับคะแนน", 32, INK, bold=True, wrap=False)])
@@ -70,6 +71,25 @@ error panel when that fails, and the way back to the title for a new run.""")
           name="Table")
     round_button(s, "closeBoard", "board.panel", (566, 300), 88, "art/btn_close.png",
                  [call("closeBoardEv", "ActivateEvent")])
+
+    # While the board waits for the service: a brush scrubbing a tooth, bubbles rising.
+    s.obj("working", "board.panel", [rect((0, -30), (320, 260)), animation("anim/board_working.json")],
+          active=False, name="Working")
+    s.obj("working.tooth", "working", [rect((-20, 10), (170, 170)), image("art/emoji_tooth.png")], name="tooth")
+    s.obj("working.brush", "working", [rect((45, 35), (120, 120)), image("art/emoji_toothbrush.png")],
+          name="brush")
+    for n in range(3):
+        s.obj("working.bubble%d" % n, "working", [rect((-90 + 70 * n, -105), (64, 64)),
+                                                  image("art/emoji_bubbles.png")], name="bubble%d" % n)
+    write_json(out("anim", "board_working.json"), clip(1.2, [
+        curve("anchoredPosition", [[0, [40, 30]], [0.3, [62, 58]], [0.6, [40, 30]], [0.9, [62, 58]],
+                                   [1.2, [40, 30]]], path="brush"),
+        curve("rotation", [[0, [0, 0, -15]], [0.3, [0, 0, 12]], [0.6, [0, 0, -15]], [0.9, [0, 0, 12]],
+                           [1.2, [0, 0, -15]]], path="brush")] + [
+        curve("scale", ([[0, [0.5, 0.5, 1]]] if n else []) +
+              [[0.4 * n, [0.5, 0.5, 1]], [0.4 * n + 0.2, [1.15, 1.15, 1]], [0.4 * n + 0.4, [0.5, 0.5, 1]]] +
+              ([[1.2, [0.5, 0.5, 1]]] if n < 2 else []), path="bubble%d" % n)
+        for n in range(3)], wrap="Loop"))
 
     # The error panel, over the board.
     s.obj("networkError", "board", [rect((0, -20), (720, 500)), image("art/panel_result.png", raycast=True)],

@@ -120,8 +120,15 @@ def call(target, operation, argument=None):
     return b
 
 
-def button(on_click=(), **events):
+PRESS_SOUND = "sounds/click.wav"
+
+
+def button(on_click=(), press_sound=PRESS_SOUND, **events):
+    """A control that shrinks and clicks under the finger on the press itself; pass
+    press_sound=None where the game plays its own sound for the press."""
     b = {"class": "Button", "pressedScale": 0.92}
+    if press_sound:
+        b["pressSound"] = press_sound
     if on_click:
         b["onClick"] = list(on_click)
     for key, value in events.items():
@@ -171,8 +178,82 @@ def step(kind, note=None, **slots):
     return s
 
 
+# --- the guide's voice ------------------------------------------------------------------
+# Every text a child should hear is spoken by a clip made at build time from the text
+# itself (content/voice/NAME.txt -> voice/NAME.wav, NAME a hash of the text), so a text and
+# its clip never drift apart and an unchanged text is never made again.
+VOICE_OBJECT = "voice"
+SPOKEN = {}  # clip name -> text, for every text spoken in the scenes written in this run
+
+
+def voice_name(text):
+    h = 0xcbf29ce484222325  # FNV-1a, 64 bits, over the UTF-8 bytes; the game's test computes the same
+    for b in text.encode("utf-8"):
+        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % h
+
+
+def voice_clip(text):
+    name = voice_name(text)
+    SPOKEN[name] = text
+    return "voice/%s.wav" % name
+
+
+def speak(text):
+    """A step that speaks `text` on the scene's voice player, cutting off what it was saying."""
+    return step("PlayBGM", target=VOICE_OBJECT, audiClip=voice_clip(text))
+
+
+def hush():
+    return step("PlayBGM", target=VOICE_OBJECT, boolVar=True)
+
+
+def with_voice(steps):
+    """Each dialogue step gets its spoken clip just before it and a hush after it (so a
+    child who taps on does not hear the old words under the new ones). Jumps are
+    renumbered: a jump to a dialogue lands on its voice."""
+    steps = list(steps)
+    if not any(st.get("type") == "Dialogue" and st.get("message") for st in steps):
+        return steps, False
+    spoken, new_index = [], []
+    for st in steps:
+        new_index.append(len(spoken))
+        if st.get("type") == "Dialogue" and st.get("message"):
+            spoken += [speak(st["message"]), st, hush()]
+        else:
+            spoken.append(st)
+
+    def renumber(i):
+        return new_index[i] if isinstance(i, int) and 0 <= i < len(new_index) else i
+
+    for st in spoken:
+        if st.get("type") == "GoToEvent" and "intVar" in st:
+            st["intVar"] = renumber(st["intVar"])
+        if st.get("type") == "ConditionCheck":
+            for slot in ("intVar3", "intVar4"):
+                if slot in st:
+                    st[slot] = renumber(st[slot])
+    return spoken, True
+
+
 def chain(scene, id, steps, start="None", parent=None):
-    return scene.obj(id, parent, [activator(start)] + list(steps))
+    steps, voiced = with_voice(steps)
+    if (voiced or any(st.get("target") == VOICE_OBJECT for st in steps)) and VOICE_OBJECT not in scene.ids:
+        scene.obj(VOICE_OBJECT, comps=[sound()])
+    return scene.obj(id, parent, [activator(start)] + steps)
+
+
+def write_voice_lines(folder):
+    """Writes one text file per spoken text and removes those no scene speaks any more."""
+    os.makedirs(folder, exist_ok=True)
+    for name, text in SPOKEN.items():
+        path = os.path.join(folder, name + ".txt")
+        if not os.path.exists(path) or open(path, encoding="utf-8").read() != text + "\n":
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text + "\n")
+    for file in os.listdir(folder):
+        if file.endswith(".txt") and file[:-4] not in SPOKEN:
+            os.remove(os.path.join(folder, file))
 
 
 def fade(image_id, frm, to, seconds):

@@ -15,7 +15,8 @@ void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
 }
 
 void SoundPlayer::Play() {
-    if (!clip) return;
+    // A hidden player would never be told to stop when its object goes.
+    if (!clip || !InScene()) return;
     playing = true;
     World().audio.Send({SoundAction::Play, Object().name, clip->path, loop, volume, Id()});
 }
@@ -25,6 +26,8 @@ void SoundPlayer::Stop() {
     playing = false;
     World().audio.Send({SoundAction::Stop, Object().name, {}, false, volume, Id()});
 }
+
+void SoundPlayer::OnLeaveScene() { Stop(); }
 
 void SoundPlayer::PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale) {
     if (!oneShot) return;

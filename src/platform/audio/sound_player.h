@@ -10,7 +10,9 @@
 
 namespace tq {
 
-// Plays one clip (music, often looped) and any number of one-shot sounds.
+// Plays one clip (music, often looped) and any number of one-shot sounds. Its clip stops
+// when the player leaves the live scene (its object hidden, destroyed, or unloaded with
+// its scene), so a scene's music never plays on into the next one.
 class SoundPlayer : public Component {
     TQ_CLASS(SoundPlayer, Component)
 public:
@@ -22,6 +24,9 @@ public:
     void Stop();
     void PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale = 1);
     bool IsPlaying() const { return playing; }
+
+protected:
+    void OnLeaveScene() override;
 
 private:
     uint64_t Id() const { return reinterpret_cast<uintptr_t>(this); }

@@ -35,7 +35,9 @@ bool IsLetter(char32_t c) {
            (IsThai(c) && !(c >= 0x0E50 && c <= 0x0E59));
 }
 
-bool BreaksAround(char32_t c) { return IsExtendedPictographic(c) || IsRegionalIndicator(c) || IsIdeographic(c); }
+bool IsSymbol(char32_t c) { return IsExtendedPictographic(c) || IsRegionalIndicator(c); }
+
+bool BreaksAround(char32_t c) { return IsSymbol(c) || IsIdeographic(c); }
 
 // Without libthai's dictionary: any cluster boundary inside Thai, except after a leading
 // vowel or before a following vowel or repetition mark.
@@ -102,6 +104,8 @@ std::vector<LineBreak> FindLineBreaks(std::string_view text, ThaiWordBreaker& th
             allowed = true;
         } else if (IsOpening(a.last)) {
             allowed = false;
+        } else if (IsSymbol(a.first) && IsSymbol(b.first)) {
+            allowed = false; // a row of stars or pictures reads as one
         } else if (BreaksAround(a.first) || BreaksAround(b.first)) {
             allowed = true;
         } else if (IsHyphen(a.last)) {

@@ -14,8 +14,9 @@ struct LineBreak {
 };
 
 // Where lines may end in `text`, ascending: after spaces (a run of spaces stays on the
-// line before), after a line feed (mandatory), at Thai word boundaries, around emoji and
-// ideographs, after a hyphen inside a word and after a zero-width space; never before
+// line before), after a line feed (mandatory), at Thai word boundaries, around runs of
+// emoji and between ideographs, after a hyphen inside a word and after a zero-width
+// space; never inside a run of emoji or pictographic symbols, never before
 // closing punctuation, after opening punctuation, or where a grapheme cluster would be
 // split (so no line starts with a combining mark). A trailing line feed gives a mandatory
 // break at the end of the text.

@@ -15,14 +15,15 @@ TtfFonts::~TtfFonts() {
 
 const OpenFont* TtfFonts::Get(const FontFace& face, int pixelSize) {
     if (!ready || face.file.empty()) return nullptr;
-    int size = face.emoji ? kEmojiStrike : pixelSize;
     int style = (face.synthesizeBold ? TTF_STYLE_BOLD : 0) | (face.synthesizeItalic ? TTF_STYLE_ITALIC : 0);
+    // Kept by the size asked for: an emoji face opens at its one strike whatever the
+    // size, but its scale belongs to the size asked.
     for (auto it = fonts.begin(); it != fonts.end(); ++it) {
-        if (it->file != face.file || it->size != size || it->style != style) continue;
+        if (it->file != face.file || it->size != pixelSize || it->style != style) continue;
         fonts.splice(fonts.begin(), fonts, it);
         return &fonts.front().open;
     }
-    TTF_Font* font = TTF_OpenFont(face.file.c_str(), size);
+    TTF_Font* font = TTF_OpenFont(face.file.c_str(), face.emoji ? kEmojiStrike : pixelSize);
     if (!font) {
         if (reported.insert(face.file).second && log)
             log("Font file " + face.file + " could not be opened: " + TTF_GetError());
@@ -42,7 +43,7 @@ const OpenFont* TtfFonts::Get(const FontFace& face, int pixelSize) {
     open.fontAscent = TTF_FontAscent(font);
     open.ascent = static_cast<float>(open.fontAscent) * open.scale;
     open.descent = static_cast<float>(open.fontHeight - open.fontAscent) * open.scale;
-    fonts.push_front({face.file, size, style, open});
+    fonts.push_front({face.file, pixelSize, style, open});
     return &fonts.front().open;
 }
 

@@ -44,7 +44,7 @@ public:
 private:
     struct Entry {
         std::string file;
-        int size = 0;
+        int size = 0; // as asked
         int style = 0;
         OpenFont open;
     };

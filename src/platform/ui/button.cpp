@@ -1,6 +1,7 @@
 #include "platform/ui/button.h"
 
 #include "platform/core/class_builder.h"
+#include "platform/engine/runtime.h"
 
 namespace tq {
 
@@ -12,6 +13,7 @@ void Button::Describe(ClassBuilder<Button>& c) {
     TQ_FIELD(c, onDrag);
     TQ_FIELD(c, onEndDrag);
     TQ_FIELD(c, onDrop);
+    TQ_FIELD(c, pressSound);
     TQ_OPERATION(c, Press);
 }
 
@@ -24,7 +26,9 @@ bool Button::TakesDrag() const {
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
-    if (interactable) onPointerDown.Invoke();
+    if (!interactable) return;
+    if (pressSound) World().audio.Send({SoundAction::OneShot, Object().name, pressSound->path, false, 1, 0});
+    onPointerDown.Invoke();
 }
 
 void Button::OnPointerUp(const PointerEventData&) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/audio/sound_clip.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_event.h"
 
@@ -19,6 +22,8 @@ public:
     UiEvent onDrag;
     UiEvent onEndDrag;
     UiEvent onDrop;
+    // Heard on the press itself, before anything the press sets off: every press answers.
+    std::shared_ptr<SoundClip> pressSound;
 
     // Presses the button as a click would (when interactable).
     void Press();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/class_builder.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/rect_layout.h"
 
 namespace tq {
 
@@ -20,9 +22,18 @@ void UiImage::Describe(ClassBuilder<UiImage>& c) {
     TQ_FIELD(c, fillOrigin);
     TQ_FIELD(c, fillClockwise);
     TQ_FIELD(c, preserveAspect);
+    TQ_OPERATION(c, SetNativeSize);
 }
 
 void UiImage::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+
+void UiImage::SetNativeSize() {
+    RectLayout* rect = HasObject() ? Object().GetComponent<RectLayout>() : nullptr;
+    if (!sprite || !rect) return;
+    const ImageData& picture = *sprite->Image();
+    rect->anchorMax = rect->anchorMin;
+    rect->sizeDelta = {static_cast<float>(picture.width), static_cast<float>(picture.height)};
+}
 
 void UiImage::Draw(UiPainter& painter) {
     const UiPainter::Element& e = painter.Current();

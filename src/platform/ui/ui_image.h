@@ -24,6 +24,9 @@ public:
 
     // Keeps the amount within 0..1.
     void SetFillAmount(float amount);
+    // Sizes the object's rectangle to the sprite's own pixels (anchors drawn together so
+    // the size is exactly that); without a sprite or a rectangle nothing changes.
+    void SetNativeSize();
 
     void Draw(UiPainter& painter) override;
 };

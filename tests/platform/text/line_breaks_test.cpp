@@ -32,10 +32,11 @@ TEST(LineBreaks, ThaiBreaksBetweenWords) {
         {"ฟันของหนูต้องแปรงทุกวันนะจ๊ะ", {"ฟัน", "ของ", "หนู", "ต้อง", "แปรง", "ทุก", "วัน", "นะ", "จ๊ะ"}},
         {"แปรงฟันวันละสองครั้ง", {"แปรง", "ฟัน", "วัน", "ละ", "สอง", "ครั้ง"}},
         {"เด็กๆ ชอบกินผลไม้", {"เด็กๆ ", "ชอบ", "กิน", "ผลไม้"}},
-        // Latin by spaces, emoji on both sides, nothing before closing or after opening
-        // punctuation, after a hyphen only between letters.
+        // Latin by spaces, emoji on both sides of a run but never inside it, nothing
+        // before closing or after opening punctuation, after a hyphen only between letters.
         {"Hello (world)! ฟัน🦷สวย 😀😀 a-b 3-4 end.",
-         {"Hello ", "(world)! ", "ฟัน", "🦷", "สวย ", "😀", "😀 ", "a-", "b ", "3-4 ", "end."}},
+         {"Hello ", "(world)! ", "ฟัน", "🦷", "สวย ", "😀😀 ", "a-", "b ", "3-4 ", "end."}},
+        {"ได้★★★★★เลย⭐⭐⭐", {"ได้", "★★★★★", "เลย", "⭐⭐⭐"}},
         {"ก  \nข\u200Bค", {"ก  \n", "ข\u200B", "ค"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Pieces(c.text), c.pieces) << c.text;

@@ -248,6 +248,46 @@ TEST(TextEngine, EmojiRunsKeepTheirColoursBesideThaiText) {
     EXPECT_TRUE(e.log.empty());
 }
 
+// The emoji face has one bitmap size; every text size scales it anew, whatever size of
+// emoji was drawn first.
+TEST(TextEngine, EmojiTakeTheSizeAskedWhateverWasDrawnBefore) {
+    auto emojiWidth = [](Engine& e, float size) {
+        TextStyle style;
+        style.size = size;
+        return Ink(*e.engine.Layout("🦷", style, 0)->image).right;
+    };
+    Engine fresh;
+    const int alone = emojiWidth(fresh, 32);
+    Engine used;
+    const int small = emojiWidth(used, 16);
+    EXPECT_EQ(emojiWidth(used, 32), alone);
+    EXPECT_NEAR(alone, 2 * small, 3);
+    EXPECT_EQ(emojiWidth(used, 16), small);
+}
+
+// Five stars that fit on a line are never split across two, even where the words around
+// them wrap.
+TEST(TextEngine, ARowOfStarsStaysOnOneLine) {
+    Engine e;
+    TextStyle style;
+    style.size = 24;
+    const std::string stars = "⭐⭐⭐⭐⭐";
+    const std::string text = "เก่งมาก ได้" + stars + "เลย";
+    const float starsWidth = e.engine.MeasureWidth(stars, style);
+    for (float width : {starsWidth + 4, starsWidth + 40, e.engine.MeasureWidth("เก่งมาก ได้⭐⭐", style)}) {
+        SCOPED_TRACE(width);
+        auto block = e.engine.Layout(text, style, width);
+        int holding = 0;
+        for (const auto& line : block->lines)
+            if (LineText(text, line).find("⭐") != std::string::npos) {
+                ++holding;
+                EXPECT_NE(LineText(text, line).find(stars), std::string::npos) << LineText(text, line);
+            }
+        EXPECT_EQ(holding, 1);
+    }
+    EXPECT_TRUE(e.log.empty());
+}
+
 TEST(TextEngine, MissingFontIsReportedOnceAndTextStillDrawn) {
     Engine e;
     TextStyle style;

@@ -167,7 +167,8 @@ TEST(Pointer, APressShowsAtOnceAndADisabledButtonTakesNoClick) {
                kCanvas +
                Element("b", "canvas", R"("sizeDelta": [200, 100])",
                        R"(, { "class": "UiImage", "color": [1, 0, 0] }, { "class": "Button",
-                            "pressedColor": [0.5, 0.5, 0.5], "onClick": [ { "target": "probe", "operation": "Ping" } ] })") +
+                            "pressedColor": [0.5, 0.5, 0.5], "pressSound": "sounds/click.wav",
+                            "onClick": [ { "target": "probe", "operation": "Ping" } ] })") +
                " ] }");
     world.Step();
     const Component* image = world.Find("b")->GetComponent<UiImage>();
@@ -176,6 +177,7 @@ TEST(Pointer, APressShowsAtOnceAndADisabledButtonTakesNoClick) {
     world.Step();
     UiQuad pressed = uitest::QuadsOf(uitest::DrawList(world), image).at(0);
     EXPECT_EQ(pressed.color, (Color{0.5f, 0, 0, 1}));
+    EXPECT_EQ(world.runtime.audio.CountPlays("sounds/click.wav"), 1) << "heard on the press, before the release";
     EXPECT_FLOAT_EQ(pressed.size.x, 190);
     EXPECT_FLOAT_EQ(pressed.position.x, 545);
     world.ReleasePointer();
@@ -187,6 +189,7 @@ TEST(Pointer, APressShowsAtOnceAndADisabledButtonTakesNoClick) {
     world.Find("b")->GetComponent<Button>()->interactable = false;
     uitest::Tap(world, {640, 360});
     EXPECT_EQ(Calls(world).size(), 1u);
+    EXPECT_EQ(world.runtime.audio.CountPlays("sounds/click.wav"), 1) << "a disabled button is silent";
     EXPECT_EQ(uitest::QuadsOf(uitest::DrawList(world), image).at(0).color, (Color{0.78f, 0, 0, 0.5f}));
 }
 

@@ -128,6 +128,8 @@ void SdlAudio::Handle(const SoundEvent& event) {
     if (event.action == SoundAction::Play) channelOf[event.player] = channel;
 }
 
+int SdlAudio::PlayingChannels() const { return open ? Mix_Playing(-1) : 0; }
+
 void SdlAudio::SetListenerVolume(float volume) {
     if (!open || volume == listener) return;
     listener = volume;

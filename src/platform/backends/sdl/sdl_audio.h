@@ -31,6 +31,8 @@ public:
 
     bool IsOpen() const { return open; }
     bool IsSilentDriver() const { return silent; }
+    // Channels sounding now (one-shots and players' clips).
+    int PlayingChannels() const;
 
 private:
     Mix_Chunk* ChunkFor(const std::string& path);
