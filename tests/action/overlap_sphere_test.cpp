@@ -39,9 +39,15 @@ TEST(OverlapSphere, FindsTurnedAndScaledShapesExactlyAtTheirSurface) {
         std::string expect;
     };
     for (const Case& c : std::vector<Case>{
-             {{2.0f, 0, 0}, 0.6f, "box"},    {{2.0f, 0, 0}, 0.55f, ""},      {{1.2f, 0, 1.2f}, 0.2f, ""},
-             {{12.2f, 0, 0}, 1.25f, "ball"}, {{12.2f, 0, 0}, 1.15f, ""},    {{0, 0.9f, 10}, 0.45f, "pill"},
-             {{1.6f, 0, 10}, 0.05f, ""},     {{1.45f, 0, 10}, 0.1f, "pill"}, {{-10, 0, 0}, 1.4f, ""},
+             {{2.0f, 0, 0}, 0.6f, "box"},
+             {{2.0f, 0, 0}, 0.55f, ""},
+             {{1.2f, 0, 1.2f}, 0.2f, ""},
+             {{12.2f, 0, 0}, 1.25f, "ball"},
+             {{12.2f, 0, 0}, 1.15f, ""},
+             {{0, 0.9f, 10}, 0.45f, "pill"},
+             {{1.6f, 0, 10}, 0.05f, ""},
+             {{1.45f, 0, 10}, 0.1f, "pill"},
+             {{-10, 0, 0}, 1.4f, ""},
              {{-10, 0, 0}, 1.6f, "pair"},
          }) {
         std::string found;
