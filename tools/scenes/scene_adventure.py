@@ -1,6 +1,6 @@
 """The adventure: a small 3D world inside a giant mouth, played with the action kit."""
 
-from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, button, call, chain, change_scene,
+from scene_kit import (INK, TITLE_FONT, VOICE_OBJECT, WHITE, Scene, with_voice, activator, animation, button, call, chain, change_scene,
                        clip, curve, disable, enable, fade, image, label, music, one_shot, rect, send, set_variable,
                        sound, step, stretch, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, canvas, dialogue_box, fader, out, round_button, say
@@ -189,14 +189,15 @@ Keys, a game pad or the on-screen stick and buttons.""")
         place(s, "guide.eye%d" % side, "guide", (0.18 * side, 1.35, 0.42), [mesh("Sphere", "adv_eye")], scale=0.14)
         place(s, "guide.root%d" % side, "guide", (0.25 * side, 0.25, 0), [mesh("Capsule", "adv_guide")],
               scale=(0.3, 0.25, 0.3))
+    s.obj(VOICE_OBJECT, comps=[sound()])
+    talk, _ = with_voice([disable("hud.hint"),
+                          say("ช่วยด้วย! เชื้อโรคบุกเข้ามาในปากเรา", "sad"),
+                          say("เอาแปรงสีฟันปัดเชื้อโรคออกไปให้หมดนะ กดปุ่มแปรงรัว ๆ ได้เลย", "glad"),
+                          say("ถ้าเหนื่อย เก็บแปรงสีฟันที่ลอยอยู่ เพื่อเพิ่มพลังนะ", "glad"),
+                          disable("talk")])
     place(s, "talk", None, (0, 1, -8), [{"class": "BoxCollider", "isTrigger": True},
                                         {"class": "EventActivator", "startCondition": "TriggerEnter",
-                                         "freezePlayerDuringEvent": True, "lookAtPlayer": True},
-                                        disable("hud.hint"),
-                                        say("ช่วยด้วย! เชื้อโรคบุกเข้ามาในปากเรา", "sad"),
-                                        say("เอาแปรงสีฟันปัดเชื้อโรคออกไปให้หมดนะ กดปุ่มแปรงรัว ๆ ได้เลย", "glad"),
-                                        say("ถ้าเหนื่อย เก็บแปรงสีฟันที่ลอยอยู่ เพื่อเพิ่มพลังนะ", "glad"),
-                                        disable("talk")],
+                                         "freezePlayerDuringEvent": True, "lookAtPlayer": True}] + talk,
           scale=(10, 3, 2), name="GuideTalk")
 
     # The germs.
@@ -275,10 +276,10 @@ Keys, a game pad or the on-screen stick and buttons.""")
                        step("ConditionCheck", intVar=GERMS_LEFT, intVar2=len(GERMS), condi="GreaterOrEqual",
                             intVar3=2, intVar4=0),
                        send("winEv", "ActivateEvent")], start="AutoStart")
-    s.obj("winEv", comps=[{"class": "EventActivator", "startCondition": "None", "freezePlayerDuringEvent": True},
-                          one_shot("sfx", "sounds/win.wav"),
-                          say("เก่งมาก! ปัดเชื้อโรคออกไปหมดแล้ว ฟันของเราสะอาดสดใส", "glad"),
-                          enable("winPanel")])
+    praise, _ = with_voice([one_shot("sfx", "sounds/win.wav"),
+                            say("เก่งมาก! ปัดเชื้อโรคออกไปหมดแล้ว ฟันของเราสะอาดสดใส", "glad"), enable("winPanel")])
+    s.obj("winEv", comps=[{"class": "EventActivator", "startCondition": "None", "freezePlayerDuringEvent": True}]
+          + praise)
     chain(s, "backEv", [one_shot("sfx", "sounds/click.wav"), fade("fader", CLEAR_BLACK, BLACK, 0.5), wait(0.6),
                         change_scene("Ending")])
     s.write(out("scenes", "Adventure.json"))
