@@ -50,12 +50,14 @@ TEST(Combat, AHitTakesAtLeastOneHealthFromTheOtherSideOnly) {
                    Case{30, "Enemy", "Player", 70}, Case{30, "Player", "Player", 100}, Case{30, "Enemy", "Enemy", 100},
                    Case{500, "Player", "Enemy", 0}}) {
         TestWorld world;
-        Status& s = AddTarget(world, {0, 0, 0}, c.targetTag);
+        Link<Status> s(&AddTarget(world, {0, 0, 0}, c.targetTag));
         world.Step();
         // Spawned already overlapping the mover, which has no rigid body either.
         Fire(world, HitTemplate(world, "Hit"), {0, 1, 0}, c.shooter, c.total);
         world.Step(3);
-        EXPECT_EQ(s.health, c.healthAfter) << c.total << " " << c.shooter << " on " << c.targetTag;
+        // Brought to 0 the character has died and left the scene.
+        if (c.healthAfter == 0) EXPECT_FALSE(s) << c.total;
+        else EXPECT_EQ(s->health, c.healthAfter) << c.total << " " << c.shooter << " on " << c.targetTag;
     }
 }
 
