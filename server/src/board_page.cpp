@@ -5,20 +5,37 @@
 namespace tq {
 namespace {
 
+// Sized by the screen, never scrolled: three lists of ten side by side fit any landscape
+// projector from 1024x768 up, in type as large as that allows. Each row is two lines: the name
+// large, the companion small under it; a name too long for its line ends in an ellipsis rather
+// than wrapping, so rows never grow.
 constexpr std::string_view kStyle =
-    "html{font-size:clamp(16px,1.6vw,40px)}"
-    "body{margin:0;padding:1rem 2rem;font-family:\"Noto Sans Thai\",\"Noto Sans\",Loma,sans-serif;"
-    "background:#fff8e7;color:#1d1d1d;line-height:1.6}"
-    "h1{font-size:2.6rem;margin:.2em 0 .4em;text-align:center;color:#0b5394}"
-    "main{display:grid;grid-template-columns:repeat(auto-fit,minmax(22rem,1fr));gap:1.5rem}"
-    "section{background:#fff;border-radius:1rem;padding:.5rem 1rem 1rem;box-shadow:0 .2rem .6rem rgba(0,0,0,.15)}"
-    "h2{font-size:1.8rem;margin:.2em 0;text-align:center}"
-    "table{width:100%;border-collapse:collapse;font-size:1.2rem}"
-    "th{font-size:.8rem;color:#555;font-weight:normal;text-align:left;border-bottom:2px solid #ccc}"
-    "td{padding:.2em .4em;border-bottom:1px solid #eee}"
-    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
-    "tbody tr:first-child td{font-weight:bold;font-size:1.2em;color:#b45f06}"
-    ".empty{font-size:1.4rem;text-align:center;color:#777}";
+    "html{font-size:min(3.4vh,2vw)}"
+    "body{margin:0;padding:.4rem .8rem;font-family:\"Noto Sans Thai\",\"Noto Sans\",Loma,sans-serif;"
+    "background:#fff8e7;color:#1d1d1d;line-height:1.3}"
+    "h1{font-size:1.4rem;line-height:1.2;margin:0 0 .3rem;text-align:center;color:#0b5394}"
+    "main{display:grid;grid-template-columns:repeat(3,minmax(0,1fr));gap:.6rem}"
+    "section{min-width:0;background:#fff;border-radius:.6rem;padding:.2rem .5rem .4rem;"
+    "box-shadow:0 .1rem .4rem rgba(0,0,0,.15)}"
+    "h2{font-size:1.2rem;line-height:1.2;margin:0 0 .1rem;text-align:center}"
+    "table{width:100%;border-collapse:collapse}"
+    "tr{display:grid;grid-template-columns:1.6rem minmax(0,1fr) minmax(0,auto) 2.8rem;column-gap:.3em;"
+    "grid-template-areas:\"rank name name score\" \"rank buddy kind score\";border-bottom:1px solid #eee}"
+    "thead tr{border-bottom:2px solid #ccc}"
+    "th,td{display:block;padding:0;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;text-align:left}"
+    "th{font-size:.5rem;color:#555;font-weight:normal}"
+    "td{padding:.05em 0}"
+    ":is(th,td):nth-child(1){grid-area:rank;align-self:center}"
+    ":is(th,td):nth-child(2){grid-area:name}"
+    ":is(th,td):nth-child(3){grid-area:buddy}"
+    ":is(th,td):nth-child(4){grid-area:kind}"
+    ":is(th,td):nth-child(5){grid-area:score;align-self:center}"
+    "td:nth-child(3),td:nth-child(4){font-size:.62em;line-height:1.2;color:#555;padding:0}"
+    ":is(th,td).n,th:nth-child(5){text-align:right;font-variant-numeric:tabular-nums}"
+    "tbody tr:first-child td:not(:nth-child(3),:nth-child(4)){font-weight:bold;color:#b45f06}"
+    ".empty{font-size:1rem;text-align:center;color:#666}"
+    // Upright screens (a tablet, a phone) get one list under another, and scroll.
+    "@media (max-aspect-ratio:1/1){html{font-size:4vw}main{grid-template-columns:1fr}}";
 
 // Mirrors the list markup below; on any failure it keeps the last board and tries again.
 constexpr std::string_view kScript = R"((function () {

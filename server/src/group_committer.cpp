@@ -1,12 +1,20 @@
 #include "group_committer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <future>
 
 namespace tq {
+namespace {
 
-GroupCommitter::GroupCommitter(CommitBatch commitBatch, std::size_t batchLimit)
-    : commit(std::move(commitBatch)), maxBatch(batchLimit), writer([this] { Loop(); }) {}
+// How long a commit may wait for the clients of the last one to come back.
+constexpr auto kGather = std::chrono::microseconds(1000);
+
+} // namespace
+
+GroupCommitter::GroupCommitter(CommitBatch commitBatch, std::size_t batchLimit, std::function<void()> whenIdle)
+    : commit(std::move(commitBatch)), maxBatch(batchLimit), idleWork(std::move(whenIdle)), writer([this] { Loop(); }) {}
 
 GroupCommitter::~GroupCommitter() {
     {
@@ -70,13 +78,32 @@ void GroupCommitter::Loop() {
         std::vector<PendingSave> batch;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || !saves.empty() || !tasks.empty(); });
+            const auto ready = [this] { return stopping || !saves.empty() || !tasks.empty(); };
+            if (idleWork) {
+                while (!wake.wait_for(lock, std::chrono::seconds(1), ready)) {
+                    lock.unlock();
+                    try {
+                        idleWork();
+                    } catch (...) {
+                        // Idle work reports its own failures.
+                    }
+                    lock.lock();
+                }
+            } else {
+                wake.wait(lock, ready);
+            }
             if (saves.empty() && tasks.empty()) return;
+            // The clients of the last batch are sending their next saves right now: waiting a
+            // moment for them gives all of them one sync instead of two for most.
+            if (!stopping && !saves.empty() && saves.size() < expected) {
+                wake.wait_for(lock, kGather, [this] { return stopping || saves.size() >= expected; });
+            }
             todo.swap(tasks);
             while (!saves.empty() && batch.size() < maxBatch) {
                 batch.push_back(std::move(saves.front()));
                 saves.pop_front();
             }
+            committing = batch.size();
             busy = true;
         }
         for (auto& task : todo) {
@@ -107,6 +134,8 @@ void GroupCommitter::Loop() {
         }
         {
             std::lock_guard lock(mutex);
+            // The clients just answered and those that queued meanwhile: the next commit's share.
+            expected = std::min(maxBatch, std::max<std::size_t>(1, committing + saves.size()));
             busy = false;
             if (saves.empty() && tasks.empty()) idle.notify_all();
         }

@@ -26,7 +26,8 @@ public:
     // Stores the whole batch in one transaction or throws; runs on the writer thread only.
     using CommitBatch = std::function<void(std::vector<PendingSave>& batch)>;
 
-    GroupCommitter(CommitBatch commitBatch, std::size_t maxBatch);
+    // whenIdle, if given, runs on the writer thread after each second without work.
+    GroupCommitter(CommitBatch commitBatch, std::size_t maxBatch, std::function<void()> whenIdle = {});
     GroupCommitter(const GroupCommitter&) = delete;
     GroupCommitter& operator=(const GroupCommitter&) = delete;
     // Finishes everything queued, then stops the writer.
@@ -46,11 +47,14 @@ private:
 
     CommitBatch commit;
     std::size_t maxBatch;
+    std::function<void()> idleWork;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<PendingSave> saves;
     std::deque<std::function<void()>> tasks;
+    std::size_t committing = 0; // saves in the commit under way
+    std::size_t expected = 1;   // saves the next commit waits a moment for
     bool busy = false;
     bool stopping = false;
     std::thread writer; // last: it starts once everything above is ready

@@ -81,6 +81,20 @@ private:
     std::atomic<std::size_t> total = 0;
 };
 
+// A target in absolute form ("http://host/path?query"), as proxies send it, names the same
+// resource as its path; "*" and origin-form targets stay as they are.
+std::string OriginForm(const std::string& target) {
+    if (target.empty() || target.front() == '/') return target;
+    const auto scheme = target.find("://");
+    if (scheme == std::string::npos) return target;
+    const std::string name = target.substr(0, scheme);
+    if (!beast::iequals(name, "http") && !beast::iequals(name, "https")) return target;
+    const auto path = target.find_first_of("/?", scheme + 3);
+    if (path == std::string::npos) return "/";
+    if (target[path] == '?') return "/" + target.substr(path);
+    return target.substr(path);
+}
+
 std::string ClientAddress(const tcp::endpoint& peer) {
     const auto address = peer.address();
     if (address.is_v6() && address.to_v6().is_v4_mapped()) {
@@ -244,8 +258,10 @@ private:
         }
         std::size_t fields = 0;
         std::size_t lengths = 0;
+        std::size_t hosts = 0;
         for (const auto& field : request) {
             ++fields;
+            if (field.name() == http::field::host) ++hosts;
             if (field.name_string().size() + field.value().size() + 4 > limits.maxHeaderBytes) {
                 Refuse(431, "header too large");
                 return false;
@@ -265,6 +281,12 @@ private:
             Refuse(431, "too many headers");
             return false;
         }
+        // Which host is meant must never be a guess: a proxy in front may pick another one.
+        if (hosts > 1 || (hosts == 0 && version >= 11)) {
+            Refuse(400, hosts > 1 ? "more than one Host header" : "an HTTP/1.1 request needs a Host header");
+            return false;
+        }
+        target = OriginForm(target);
         return true;
     }
 

@@ -20,9 +20,12 @@ namespace {
 // Descriptors beyond the connections: the store, its journal, logs, the listening socket.
 constexpr rlim_t kSpareDescriptors = 128;
 
-std::unique_ptr<tq::ScoreStore> OpenStore(const tq::Settings& settings, int readers) {
-    if (!settings.postgres.empty()) return std::make_unique<tq::PostgresScoreStore>(settings.postgres, readers);
-    return std::make_unique<tq::SqliteScoreStore>(tq::SqliteOptions{settings.sqlitePath, readers, true});
+// The service ranks from memory; a one-off tool has no use for the copy.
+std::unique_ptr<tq::ScoreStore> OpenStore(const tq::Settings& settings, int readers, bool serving) {
+    if (!settings.postgres.empty()) {
+        return std::make_unique<tq::PostgresScoreStore>(settings.postgres, readers, serving);
+    }
+    return std::make_unique<tq::SqliteScoreStore>(tq::SqliteOptions{settings.sqlitePath, readers, true, serving});
 }
 
 // Each connection is a descriptor: ask for enough, and serve fewer when the system allows fewer.
@@ -65,7 +68,7 @@ int Serve(tq::Settings settings) {
     }
     std::unique_ptr<tq::ScoreStore> store;
     try {
-        store = OpenStore(settings, settings.service.threads);
+        store = OpenStore(settings, settings.service.threads, true);
     } catch (const std::exception& error) {
         std::cerr << "toothquest-scores: cannot open the store: " << error.what() << std::endl;
         return 1;
@@ -85,8 +88,11 @@ int Serve(tq::Settings settings) {
         return 1;
     }
     service.SetOpenConnections([&server] { return server->OpenConnections(); });
-    std::cout << "listening on " << (settings.http.tlsCert.empty() ? "http" : "https") << "://" << settings.http.bind
-              << ":" << server->Port() << std::endl;
+    // An IPv6 address goes in brackets, so the line is a URL (scripts read it).
+    const std::string& bind = settings.http.bind;
+    const std::string host = bind.find(':') == std::string::npos ? bind : "[" + bind + "]";
+    std::cout << "listening on " << (settings.http.tlsCert.empty() ? "http" : "https") << "://" << host << ":"
+              << server->Port() << std::endl;
 
     std::thread stopper([&] {
         int signalNumber = 0;
@@ -115,7 +121,7 @@ int RunTool(const tq::Settings& settings) {
             std::cout << "backed up " << settings.sqlitePath << " to " << settings.file << "\n";
             return 0;
         }
-        store = OpenStore(settings, 1);
+        store = OpenStore(settings, 1, false);
         switch (settings.command) {
         case tq::Command::Hide:
             return tq::HideCommand(*store, settings.token, true, std::cout, std::cerr);

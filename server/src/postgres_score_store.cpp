@@ -38,7 +38,14 @@ CREATE TABLE IF NOT EXISTS score_ties (
 ALTER TABLE score_ties ADD COLUMN IF NOT EXISTS base BIGINT NOT NULL DEFAULT 0;
 CREATE TABLE IF NOT EXISTS score_tree (node BIGINT PRIMARY KEY, count BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, checked_at TIMESTAMPTZ NOT NULL);
+CREATE TABLE IF NOT EXISTS score_version (id INTEGER PRIMARY KEY, version BIGINT NOT NULL);
+INSERT INTO score_version (id, version) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
 )";
+
+// Taken last in every transaction that changes a place, after the tie and tree rows, so writers
+// still take their locks in one order; it also puts the versions in commit order.
+constexpr const char* kNextVersion = "UPDATE score_version SET version = version + 1 WHERE id = 1 RETURNING version";
+constexpr const char* kReadVersion = "SELECT version FROM score_version WHERE id = 1";
 
 constexpr const char* kWriteHealthRow = "INSERT INTO service_health (id, checked_at) VALUES (1, now()) "
                                         "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at";
@@ -98,10 +105,46 @@ auto PostgresScoreStore::WithReader(const Read& read) {
     return read(*db);
 }
 
-PostgresScoreStore::PostgresScoreStore(const std::string& conninfo, int readerCount)
-    : writer(OpenWriter(conninfo)),
+PostgresScoreStore::PostgresScoreStore(const std::string& connection, int readerCount, bool rankFromMemory)
+    : conninfo(connection), writer(OpenWriter(conninfo)),
       committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch) {
     for (int i = 0; i < std::max(1, readerCount); ++i) readers.Add(std::make_unique<PostgresConnection>(conninfo));
+    if (rankFromMemory) cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
+}
+
+RankingState PostgresScoreStore::LoadRankings() const {
+    PostgresConnection db(conninfo);
+    Transaction transaction(db, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    RankingState state;
+    state.version = db.Exec(kReadVersion).Int(0, 0);
+    // A cursor keeps the load's own memory small however many records there are.
+    db.Exec("DECLARE ranked_rows NO SCROLL CURSOR FOR SELECT token, score, tie, hidden FROM scores");
+    for (;;) {
+        const auto rows = db.Exec("FETCH 10000 FROM ranked_rows");
+        if (rows.Rows() == 0) break;
+        for (int row = 0; row < rows.Rows(); ++row) {
+            state.Add({rows.Text(row, 0),
+                       static_cast<std::int32_t>(rows.Int(row, 1)),
+                       rows.Int(row, 2),
+                       rows.Text(row, 3) == "t",
+                       {}});
+        }
+    }
+    db.Exec("CLOSE ranked_rows");
+    const auto bases = db.Exec("SELECT score, base FROM score_ties WHERE base <> 0");
+    for (int row = 0; row < bases.Rows(); ++row) {
+        state.groups[static_cast<std::int32_t>(bases.Int(row, 0))].base = bases.Int(row, 1);
+    }
+    const auto top = db.Exec("SELECT name, age, buddy_name, buddy_type, score, tie FROM scores "
+                             "WHERE NOT hidden ORDER BY score DESC, tie LIMIT 10");
+    for (int row = 0; row < top.Rows(); ++row) {
+        const auto score = static_cast<std::int32_t>(top.Int(row, 4));
+        state.topTen.push_back(
+            {score, top.Int(row, 5), {top.Text(row, 0), top.Text(row, 1), top.Text(row, 2), top.Text(row, 3), score}});
+    }
+    state.SortHiddenTies();
+    transaction.Commit();
+    return state;
 }
 
 std::unique_ptr<PostgresConnection> PostgresScoreStore::OpenWriter(const std::string& conninfo) {
@@ -192,12 +235,24 @@ void PostgresScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
                 {JsonText(rows)});
         }
         ApplyTreeChanges(*writer, VisiblePerScore(batch));
+        std::vector<RankedRecord> ranked;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (batch[i].outcome != SaveOutcome::Stored) continue;
+            const StoredRecord& stored = batch[i].record;
+            ranked.push_back({stored.token, stored.record.score, tieOf[i], stored.hidden, stored.record});
+        }
+        const std::int64_t version = ranked.empty() ? 0 : writer->Exec(kNextVersion).Int(0, 0);
         transaction.Commit();
+        if (cache && version > 0) cache->Committed(version, std::move(ranked));
     });
 }
 
 std::optional<Ranking> PostgresScoreStore::RankOf(const std::string& token) {
     return WithReader([&](PostgresConnection& db) -> std::optional<Ranking> {
+        // One small read tells whether the copy in memory is the store as it stands.
+        if (cache) {
+            if (auto ranking = cache->Find(token, db.Exec(kReadVersion).Int(0, 0))) return ranking;
+        }
         // One snapshot: the place and the list agree even while other processes save.
         Transaction transaction(db, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         const auto found = db.Exec("SELECT score, tie, hidden FROM scores WHERE token = $1", {token});
@@ -265,6 +320,7 @@ HideOutcome PostgresScoreStore::SetHidden(const std::string& token, bool hidden)
             }
             outcome = HideOutcome::Changed;
             ApplyTreeChanges(*writer, {{static_cast<std::int32_t>(updated.Int(0, 0)), hidden ? -1 : 1}});
+            writer->Exec(kNextVersion);
             transaction.Commit();
         });
     });
@@ -315,21 +371,35 @@ std::int64_t PostgresScoreStore::RemoveSavedBefore(const std::string& cutoff) {
             std::map<std::int32_t, std::int64_t> delta;
             for (const std::int64_t score : scores) {
                 const std::string scoreText = std::to_string(score);
-                const auto kept = writer->Exec(
-                    "SELECT COALESCE(MIN(tie), (SELECT count FROM score_ties WHERE score = $1)) FROM scores "
-                    "WHERE score = $1 AND saved_at >= $2::timestamptz",
+                const auto next = writer->Exec("SELECT count FROM score_ties WHERE score = $1", {scoreText});
+                const std::int64_t nextTie = next.Rows() > 0 ? next.Int(0, 0) : 0;
+                // Every old record goes, also one saved (or imported) after a newer one of its score.
+                const auto gone = writer->Exec(
+                    "DELETE FROM scores WHERE score = $1 AND saved_at < $2::timestamptz RETURNING tie, hidden",
                     {scoreText, cutoff});
-                const std::string firstKept = kept.Text(0, 0);
-                const auto gone = writer->Exec("DELETE FROM scores WHERE score = $1 AND tie < $2 RETURNING hidden",
-                                               {scoreText, firstKept});
+                std::int64_t lastRemoved = -1;
                 for (int row = 0; row < gone.Rows(); ++row) {
                     ++removed;
-                    if (gone.Text(row, 0) != "t") --delta[static_cast<std::int32_t>(score)];
+                    lastRemoved = std::max<std::int64_t>(lastRemoved, gone.Int(row, 0));
+                    if (gone.Text(row, 1) != "t") --delta[static_cast<std::int32_t>(score)];
+                }
+                const auto left = writer->Exec("SELECT MIN(tie), COUNT(*) FROM scores WHERE score = $1", {scoreText});
+                const std::int64_t kept = left.Int(0, 1);
+                std::int64_t firstKept = kept > 0 ? left.Int(0, 0) : nextTie;
+                // As in the SQLite store: the kept ties must run without a gap up to the next one.
+                if (kept > 0 && lastRemoved > firstKept) {
+                    writer->Exec("UPDATE scores SET tie = -1 - tie WHERE score = $1", {scoreText});
+                    writer->Exec(
+                        "UPDATE scores SET tie = kept.tie FROM (SELECT id, $2::bigint - ROW_NUMBER() OVER "
+                        "(ORDER BY tie) AS tie FROM scores WHERE score = $1) AS kept WHERE scores.id = kept.id",
+                        {scoreText, std::to_string(nextTie)});
+                    firstKept = nextTie - kept;
                 }
                 writer->Exec("UPDATE score_ties SET base = GREATEST(base, $2) WHERE score = $1",
-                             {scoreText, firstKept});
+                             {scoreText, std::to_string(firstKept)});
             }
             ApplyTreeChanges(*writer, delta);
+            if (removed > 0) writer->Exec(kNextVersion);
             transaction.Commit();
         });
     });

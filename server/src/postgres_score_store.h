@@ -6,6 +6,7 @@
 #include "connection_pool.h"
 #include "group_committer.h"
 #include "postgres_connection.h"
+#include "ranking_cache.h"
 #include "score_store.h"
 
 namespace tq {
@@ -15,7 +16,8 @@ namespace tq {
 class PostgresScoreStore final : public ScoreStore {
 public:
     // Connects, creates the tables and proves the database can be written; throws StoreError.
-    PostgresScoreStore(const std::string& conninfo, int readerCount);
+    // rankFromMemory: rankings from a copy in memory (see RankingCache); the one-off tools do without.
+    PostgresScoreStore(const std::string& conninfo, int readerCount, bool rankFromMemory = false);
 
     void Save(StoredRecord record, SaveDone done) override;
     std::optional<Ranking> RankOf(const std::string& token) override;
@@ -37,9 +39,12 @@ private:
     template <class Read>
     auto WithReader(const Read& read);
     static std::vector<ScoreRecord> ReadTopTen(PostgresConnection& db, const std::string& savedSince);
+    RankingState LoadRankings() const;
 
+    const std::string conninfo;
     std::unique_ptr<PostgresConnection> writer;
     ConnectionPool<PostgresConnection> readers;
+    std::unique_ptr<RankingCache> cache;
     GroupCommitter committer; // last: its thread uses everything above
 };
 

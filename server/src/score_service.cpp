@@ -70,7 +70,8 @@ ScoreService::ScoreService(ScoreStore& target, const ServiceOptions& settings)
                  LogStoreError(failure);
                  metrics.CountStoreError();
              }),
-      openConnections([] { return std::size_t{0}; }), workers(std::make_unique<WorkerPool>(settings.threads)) {
+      openConnections([] { return std::size_t{0}; }), accessLog(std::cout),
+      workers(std::make_unique<WorkerPool>(settings.threads)) {
     if (options.keepDays > 0) retention = std::thread([this] { RetentionLoop(); });
 }
 
@@ -87,16 +88,20 @@ void ScoreService::Shutdown() {
     if (retention.joinable()) retention.join();
     workers.reset();
     store.Drain();
+    accessLog.Flush();
 }
 
 void ScoreService::Handle(HttpRequest request, HttpResponder respond) {
     const std::string_view path = PathOf(request.target);
     const Endpoint endpoint = EndpointOf(path);
     if (endpoint == Endpoint::None) return respond(JsonError(404, "unknown path"));
-    const char* allowed = endpoint == Endpoint::Save ? "POST" : "GET";
-    if (request.method != allowed) {
-        HttpReply reply = JsonError(405, std::string("method not allowed; use ") + allowed);
-        reply.headers.emplace_back("Allow", allowed);
+    // Every page that answers GET answers HEAD too; the HTTP layer sends its head alone.
+    const bool save = endpoint == Endpoint::Save;
+    const bool allowed = save ? request.method == "POST" : request.method == "GET" || request.method == "HEAD";
+    if (!allowed) {
+        const char* methods = save ? "POST" : "GET, HEAD";
+        HttpReply reply = JsonError(405, std::string("method not allowed; use ") + methods);
+        reply.headers.emplace_back("Allow", methods);
         return respond(std::move(reply));
     }
     try {
@@ -105,6 +110,9 @@ void ScoreService::Handle(HttpRequest request, HttpResponder respond) {
             return SaveScore(request, respond);
         case Endpoint::Ranking: {
             std::string token(path.substr(kRankingPrefix.size()));
+            if (IsWellFormedToken(token)) {
+                if (auto ranking = store.RankFromMemoryNow(token)) return respond(RankingReply(*ranking));
+            }
             return OnWorker(respond, [this, token = std::move(token)] { return RankingReply(token); });
         }
         case Endpoint::Board:
@@ -183,11 +191,28 @@ HttpReply ScoreService::StoreFailure(const std::string& message) {
 HttpReply ScoreService::RankingReply(const std::string& token) {
     const auto ranking = IsWellFormedToken(token) ? store.RankOf(token) : std::nullopt;
     if (!ranking) throw RequestError(404, "unknown token");
-    nlohmann::ordered_json body;
-    body["topten_data"] = nlohmann::ordered_json::array();
-    for (const auto& record : ranking->topTen) body["topten_data"].push_back(ToJson(record));
-    body["ranking"] = std::to_string(ranking->place);
-    return Content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+    return RankingReply(*ranking);
+}
+
+HttpReply ScoreService::RankingReply(const Ranking& ranking) {
+    auto render = [&] {
+        auto list = nlohmann::ordered_json::array();
+        for (const auto& record : ranking.List()) list.push_back(ToJson(record));
+        return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    std::string list;
+    if (ranking.fromMemory) {
+        metrics.CountRankingFromMemory();
+        std::lock_guard lock(topTenMutex);
+        if (topTenVersion != ranking.version) {
+            topTenJson = render();
+            topTenVersion = ranking.version;
+        }
+        list = topTenJson;
+    } else {
+        list = render();
+    }
+    return Content("{\"topten_data\":" + list + ",\"ranking\":\"" + std::to_string(ranking.place) + "\"}", kJson);
 }
 
 HttpReply ScoreService::BoardReply(bool json) {
@@ -204,11 +229,8 @@ void ScoreService::Observe(const HttpExchange& exchange) {
     const std::string_view path = PathOf(exchange.target);
     metrics.CountReply(exchange.method.empty() ? "other" : RouteOf(EndpointOf(path)), exchange.status,
                        exchange.seconds);
-    const std::string line = AccessLogLine(std::chrono::system_clock::now(), exchange.method, path, exchange.status,
-                                           exchange.replyBytes, exchange.seconds * 1000);
-    static std::mutex logMutex;
-    std::lock_guard lock(logMutex);
-    std::cout << line << '\n' << std::flush;
+    accessLog.Add(AccessLogLine(std::chrono::system_clock::now(), exchange.method, path, exchange.status,
+                                exchange.replyBytes, exchange.seconds * 1000));
 }
 
 std::int64_t ScoreService::RemoveExpired() {

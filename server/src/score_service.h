@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "access_log_writer.h"
 #include "health_probe.h"
 #include "http_server.h"
 #include "rate_limiter.h"
@@ -54,6 +55,7 @@ private:
     void CheckHealth(const HttpResponder& respond);
     void OnWorker(const HttpResponder& respond, std::function<HttpReply()> work);
     HttpReply RankingReply(const std::string& token);
+    HttpReply RankingReply(const Ranking& ranking);
     HttpReply BoardReply(bool json);
     HttpReply StoreFailure(const std::string& message);
     void RetentionLoop();
@@ -64,9 +66,14 @@ private:
     RateLimiter saveLimiter;
     HealthProbe health;
     std::function<std::size_t()> openConnections;
+    AccessLogWriter accessLog;
     // When a save last failed, in steady-clock ticks: a store that refuses saves is not healthy
     // however small a probe still fits.
     std::atomic<std::int64_t> lastSaveFailure{0};
+    // The top ten of the last version answered from memory, as JSON: the same for every ranking.
+    std::mutex topTenMutex;
+    std::int64_t topTenVersion = -1;
+    std::string topTenJson;
     std::unique_ptr<WorkerPool> workers;
     std::mutex retentionMutex;
     std::condition_variable retentionWake;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,14 @@ namespace tq {
 // store. place is 0 for a hidden record, which has no place.
 struct Ranking {
     std::vector<ScoreRecord> topTen;
+    // From memory the list is shared by every ranking of one version, instead of topTen.
+    std::shared_ptr<const std::vector<ScoreRecord>> sharedTopTen;
     std::int64_t place = 0;
+    bool fromMemory = false; // answered by the copy in memory, without a query
+    // The store's version the copy was at: one top ten per version.
+    std::int64_t version = -1;
+
+    const std::vector<ScoreRecord>& List() const { return sharedTopTen ? *sharedTopTen : topTen; }
 };
 
 // The store could not do its work (database gone, disk full); not the client's fault.
@@ -45,6 +53,9 @@ public:
     SaveOutcome SaveNow(StoredRecord record);
     // Empty when no record has this token.
     virtual std::optional<Ranking> RankOf(const std::string& token) = 0;
+    // The ranking when it can be had at once, from memory, without waiting on anything (so an
+    // HTTP thread may ask); empty otherwise, and RankOf is asked.
+    virtual std::optional<Ranking> RankFromMemoryNow(const std::string&) { return std::nullopt; }
     // The ten best saved at or after savedSince (UTC text as in StoredRecord), or ever when empty.
     virtual std::vector<ScoreRecord> TopTen(const std::string& savedSince = "") = 0;
     // A small real write through the writer, for the health check.

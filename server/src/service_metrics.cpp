@@ -32,6 +32,11 @@ void ServiceMetrics::CountStoreError() {
     ++storeErrors;
 }
 
+void ServiceMetrics::CountRankingFromMemory() {
+    std::lock_guard lock(mutex);
+    ++rankingsFromMemory;
+}
+
 std::string ServiceMetrics::Render(std::size_t openConnections) const {
     std::lock_guard lock(mutex);
     std::string text = "# HELP toothquest_requests_total Replies sent, by route and status.\n"
@@ -60,6 +65,11 @@ std::string ServiceMetrics::Render(std::size_t openConnections) const {
             "# TYPE toothquest_store_errors_total counter\n"
             "toothquest_store_errors_total " +
             std::to_string(storeErrors) +
+            "\n"
+            "# HELP toothquest_rankings_from_memory_total Rankings answered from the copy in memory.\n"
+            "# TYPE toothquest_rankings_from_memory_total counter\n"
+            "toothquest_rankings_from_memory_total " +
+            std::to_string(rankingsFromMemory) +
             "\n"
             "# HELP toothquest_open_connections Client connections open now.\n"
             "# TYPE toothquest_open_connections gauge\n"

@@ -18,6 +18,7 @@ public:
 
     void CountReply(std::string_view route, int status, double seconds);
     void CountStoreError();
+    void CountRankingFromMemory();
     std::string Render(std::size_t openConnections) const;
 
 private:
@@ -31,6 +32,7 @@ private:
     mutable std::mutex mutex;
     std::map<std::string, RouteCounts, std::less<>> routes;
     std::uint64_t storeErrors = 0;
+    std::uint64_t rankingsFromMemory = 0;
 };
 
 } // namespace tq

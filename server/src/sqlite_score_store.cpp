@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <thread>
@@ -9,6 +13,7 @@
 #include "save_batch.h"
 #include "scoped_transaction.h"
 #include "score_tree.h"
+#include "store_error_log.h"
 #include "utc_time.h"
 
 namespace tq {
@@ -39,6 +44,8 @@ CREATE TABLE IF NOT EXISTS score_ties (
 );
 CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, checked_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS score_version (id INTEGER PRIMARY KEY, version INTEGER NOT NULL);
+INSERT OR IGNORE INTO score_version (id, version) VALUES (1, 0);
 )";
 
 // Stores made before hiding and retention get their columns first.
@@ -48,6 +55,10 @@ CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
 )";
 
 constexpr std::size_t kMaxBatch = 512;
+// One for each HTTP thread, as a rule; a thread that finds none left asks a worker.
+constexpr int kVersionReaders = 4;
+// Journal pages after which the checkpointer copies them into the main file.
+constexpr int kCheckpointFrames = 4000;
 
 using Transaction = ScopedTransaction<SqliteConnection>;
 
@@ -73,12 +84,124 @@ StoredRecord ReadStored(const SqliteStatement& row) {
 
 constexpr const char* kStoredColumns = "token, name, age, buddy_name, buddy_type, score, saved_at, hidden";
 
+std::int64_t ReadVersion(SqliteConnection& db) {
+    auto query = db.Query("SELECT version FROM score_version WHERE id = 1");
+    return query->Step() ? query->Int(0) : 0;
+}
+
 } // namespace
 
 SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
-    : options(settings), writer(OpenWriter()), fileId(CurrentFileId()),
-      committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch) {
+    : options(settings), writer(OpenWriter()), fileId(IdOf(options.path)), journalId(IdOf(options.path + "-wal")),
+      committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch, [this] { WatchFiles(); }) {
     for (int i = 0; i < std::max(1, options.readers); ++i) readers.Add(Open(true));
+    if (options.rankFromMemory) {
+        cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
+        for (int i = 0; i < kVersionReaders; ++i) {
+            versionReaders.push_back(Open(true));
+            versionReaders.back()->Exec("PRAGMA busy_timeout = 0");
+        }
+    }
+    // Checkpoints the writer would make as it commits are made beside it instead. Last: nothing
+    // may throw once the thread runs.
+    auto checkpointConnection = Open(false);
+    committer.RunAndWait([&] { sqlite3_wal_hook(writer->Handle(), &SqliteScoreStore::AfterCommit, this); });
+    checkpointer =
+        std::thread([this, db = std::move(checkpointConnection)]() mutable { CheckpointLoop(std::move(db)); });
+}
+
+SqliteScoreStore::~SqliteScoreStore() {
+    committer.Drain();
+    {
+        std::lock_guard lock(checkpointMutex);
+        checkpointStopping = true;
+    }
+    checkpointWake.notify_all();
+    checkpointer.join();
+}
+
+int SqliteScoreStore::AfterCommit(void* self, sqlite3*, const char*, int frames) {
+    if (frames < kCheckpointFrames) return SQLITE_OK;
+    auto* store = static_cast<SqliteScoreStore*>(self);
+    {
+        std::lock_guard lock(store->checkpointMutex);
+        store->checkpointWanted = true;
+    }
+    store->checkpointWake.notify_one();
+    return SQLITE_OK;
+}
+
+void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
+    std::unique_lock lock(checkpointMutex);
+    for (;;) {
+        checkpointWake.wait(lock, [this] { return checkpointStopping || checkpointWanted; });
+        if (checkpointStopping) return;
+        checkpointWanted = false;
+        lock.unlock();
+        try {
+            // Passive: copies what no reader still needs and never holds up the writer.
+            db->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const StoreError& failure) {
+            LogStoreError(std::string("checkpoint: ") + failure.what());
+        }
+        lock.lock();
+    }
+}
+
+std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& token) {
+    if (!cache) return std::nullopt;
+    std::unique_ptr<SqliteConnection> db;
+    {
+        std::lock_guard lock(versionReadersMutex);
+        if (versionReaders.empty()) return std::nullopt;
+        db = std::move(versionReaders.back());
+        versionReaders.pop_back();
+    }
+    std::optional<Ranking> ranking;
+    try {
+        ranking = cache->Find(token, ReadVersion(*db));
+    } catch (const StoreError&) {
+        // Busy or failing: the workers ask the store the slow way.
+    }
+    std::lock_guard lock(versionReadersMutex);
+    versionReaders.push_back(std::move(db));
+    return ranking;
+}
+
+std::int64_t SqliteScoreStore::NextVersion() {
+    auto next = writer->Query("UPDATE score_version SET version = version + 1 WHERE id = 1 RETURNING version");
+    if (!next->Step()) throw StoreError("sqlite: the store has no version row");
+    return next->Int(0);
+}
+
+RankingState SqliteScoreStore::LoadRankings() {
+    // A connection of the pool's: one opened now, once a journal was lost, would make a new one.
+    auto db = readers.Take();
+    Transaction transaction(*db, "BEGIN");
+    RankingState state;
+    state.version = ReadVersion(*db);
+    {
+        auto all = db->Query("SELECT token, score, tie, hidden FROM scores");
+        while (all->Step()) {
+            state.Add({all->Text(0), static_cast<std::int32_t>(all->Int(1)), all->Int(2), all->Int(3) != 0, {}});
+        }
+    }
+    {
+        auto bases = db->Query("SELECT score, base FROM score_ties WHERE base <> 0");
+        while (bases->Step()) state.groups[static_cast<std::int32_t>(bases->Int(0))].base = bases->Int(1);
+    }
+    {
+        auto top = db->Query("SELECT name, age, buddy_name, buddy_type, score, tie FROM scores "
+                             "WHERE hidden = 0 ORDER BY score DESC, tie LIMIT 10");
+        while (top->Step()) {
+            const auto score = static_cast<std::int32_t>(top->Int(4));
+            state.topTen.push_back(
+                {score, top->Int(5), {top->Text(0), top->Text(1), top->Text(2), top->Text(3), score}});
+        }
+    }
+    state.SortHiddenTies();
+    transaction.Commit();
+    return state;
 }
 
 std::unique_ptr<SqliteConnection> SqliteScoreStore::Open(bool reader) const {
@@ -98,9 +221,6 @@ std::unique_ptr<SqliteConnection> SqliteScoreStore::OpenWriter() const {
     try {
         auto db = Open(false);
         if (db->ReadOnly()) throw StoreError("the file is read-only");
-        // Each commit writes many scattered pages; checkpointing every 40 MB of journal rather than 4 MB
-        // copies the often-changed ones back far less often, and holds up fewer commits.
-        db->Exec("PRAGMA wal_autocheckpoint = 10000");
         Transaction transaction(*db, "BEGIN IMMEDIATE");
         db->Exec(kSchema);
         if (!HasColumn(*db, "scores", "hidden"))
@@ -117,20 +237,41 @@ std::unique_ptr<SqliteConnection> SqliteScoreStore::OpenWriter() const {
     }
 }
 
-SqliteScoreStore::FileId SqliteScoreStore::CurrentFileId() const {
+SqliteScoreStore::FileId SqliteScoreStore::IdOf(const std::string& path) {
     struct stat info {};
-    if (stat(options.path.c_str(), &info) != 0) return {};
+    if (stat(path.c_str(), &info) != 0) return {};
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 void SqliteScoreStore::CheckStillOurs() {
     if (lostFile.empty()) {
-        const FileId now = CurrentFileId();
-        if (now.device == fileId.device && now.inode == fileId.inode) return;
+        const bool mainOurs = IdOf(options.path) == fileId;
+        const std::string journal = options.path + "-wal";
+        if (mainOurs && IdOf(journal) == journalId) return;
         // Whatever is written from here on goes to a file no one can open again.
-        lostFile = options.path + " was deleted or replaced while the service ran; saves are refused until it restarts";
+        if (!mainOurs) {
+            lostFile =
+                options.path + " was deleted or replaced while the service ran; saves are refused until it restarts";
+        } else {
+            // The journal is still open here: what it holds goes into the main file now, while it can.
+            lostFile = journal + " was deleted or replaced while the service ran; saves are refused until it restarts";
+            try {
+                writer->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            } catch (const StoreError& error) {
+                lostFile +=
+                    " (and its saves could not be copied into the main file: " + std::string(error.what()) + ")";
+            }
+        }
     }
     throw StoreError(lostFile);
+}
+
+void SqliteScoreStore::WatchFiles() {
+    try {
+        CheckStillOurs();
+    } catch (const StoreError& lost) {
+        LogStoreError(lost.what());
+    }
 }
 
 void SqliteScoreStore::Save(StoredRecord record, SaveDone done) {
@@ -175,8 +316,16 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
         }
     }
     ApplyTreeChanges(VisiblePerScore(batch));
+    std::vector<RankedRecord> ranked;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].outcome != SaveOutcome::Stored) continue;
+        const StoredRecord& stored = batch[i].record;
+        ranked.push_back({stored.token, stored.record.score, ties[i], stored.hidden, stored.record});
+    }
+    const std::int64_t version = ranked.empty() ? 0 : NextVersion();
     transaction.Commit();
     CheckStillOurs();
+    if (cache && version > 0) cache->Committed(version, std::move(ranked));
 }
 
 void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore) {
@@ -191,6 +340,9 @@ void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_
 
 std::optional<Ranking> SqliteScoreStore::RankOf(const std::string& token) {
     auto db = readers.Take();
+    if (cache) {
+        if (auto ranking = cache->Find(token, ReadVersion(*db))) return ranking;
+    }
     // One read transaction: the place and the list come from the same snapshot.
     Transaction transaction(*db, "BEGIN");
     std::int32_t score = 0;
@@ -281,6 +433,7 @@ HideOutcome SqliteScoreStore::SetHidden(const std::string& token, bool hidden) {
             score = static_cast<std::int32_t>(update->Int(0));
         }
         ApplyTreeChanges({{score, hidden ? -1 : 1}});
+        NextVersion();
         transaction.Commit();
         CheckStillOurs();
     });
@@ -321,28 +474,46 @@ std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
         }
         std::map<std::int32_t, std::int64_t> delta;
         for (const std::int32_t score : scores) {
-            // Ties grow with time, so the old records of a score are the ones before its first
-            // kept record; removing exactly those keeps every other place free of gaps.
-            std::int64_t firstKept = 0;
+            std::int64_t next = 0;
             {
-                auto kept = writer->Query("SELECT MIN(tie) FROM scores WHERE score = ?1 AND saved_at >= ?2");
-                kept->Bind(1, score).Bind(2, cutoff);
-                kept->Step();
-                if (!kept->IsNull(0)) {
-                    firstKept = kept->Int(0);
-                } else {
-                    auto next = writer->Query("SELECT count FROM score_ties WHERE score = ?1");
-                    next->Bind(1, score);
-                    if (next->Step()) firstKept = next->Int(0);
-                }
+                auto ties = writer->Query("SELECT count FROM score_ties WHERE score = ?1");
+                ties->Bind(1, score);
+                if (ties->Step()) next = ties->Int(0);
             }
+            // Every old record goes, also one saved (or imported) after a newer one of its score.
+            std::int64_t lastRemoved = -1;
             {
-                auto remove = writer->Query("DELETE FROM scores WHERE score = ?1 AND tie < ?2 RETURNING hidden");
-                remove->Bind(1, score).Bind(2, firstKept);
+                auto remove =
+                    writer->Query("DELETE FROM scores WHERE score = ?1 AND saved_at < ?2 RETURNING tie, hidden");
+                remove->Bind(1, score).Bind(2, cutoff);
                 while (remove->Step()) {
                     ++removed;
-                    if (remove->Int(0) == 0) --delta[score];
+                    lastRemoved = std::max(lastRemoved, remove->Int(0));
+                    if (remove->Int(1) == 0) --delta[score];
                 }
+            }
+            std::int64_t firstKept = next;
+            std::int64_t kept = 0;
+            {
+                auto left = writer->Query("SELECT MIN(tie), COUNT(*) FROM scores WHERE score = ?1");
+                left->Bind(1, score);
+                left->Step();
+                if (!left->IsNull(0)) firstKept = left->Int(0);
+                kept = left->Int(1);
+            }
+            // Places count ties from the base, so the kept ties must run without a gap up to the
+            // next one: old records in front only move the base; a gap among them closes up,
+            // each record keeping its order.
+            if (kept > 0 && lastRemoved > firstKept) {
+                auto flip = writer->Query("UPDATE scores SET tie = -1 - tie WHERE score = ?1");
+                flip->Bind(1, score);
+                flip->Step();
+                auto close = writer->Query(
+                    "UPDATE scores SET tie = kept.tie FROM (SELECT id, ?2 - ROW_NUMBER() OVER (ORDER BY tie) AS tie "
+                    "FROM scores WHERE score = ?1) AS kept WHERE scores.id = kept.id");
+                close->Bind(1, score).Bind(2, next);
+                close->Step();
+                firstKept = next - kept;
             }
             {
                 auto base = writer->Query("UPDATE score_ties SET base = max(base, ?2) WHERE score = ?1");
@@ -351,6 +522,7 @@ std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
             }
         }
         ApplyTreeChanges(delta);
+        if (removed > 0) NextVersion();
         transaction.Commit();
         CheckStillOurs();
     });
@@ -361,22 +533,33 @@ void SqliteScoreStore::Drain() { committer.Drain(); }
 
 void SqliteScoreStore::Backup(const std::string& destination) {
     if (std::filesystem::exists(destination)) throw StoreError(destination + " already exists; give a new file");
-    auto source = readers.Take();
-    SqliteConnection target(destination);
-    sqlite3_backup* backup = sqlite3_backup_init(target.Handle(), "main", source->Handle(), "main");
-    if (!backup) throw StoreError("sqlite backup: " + std::string(sqlite3_errmsg(target.Handle())));
+    // Written beside the destination and linked into place at the end: a half-made copy never
+    // bears its name, and a file that appeared there meanwhile is not overwritten.
+    const std::string partial = destination + ".partial-" + std::to_string(getpid());
+    std::filesystem::remove(partial);
     int result = SQLITE_OK;
-    // A few pages at a time, so the writer is never held up for long.
-    while ((result = sqlite3_backup_step(backup, 256)) == SQLITE_OK || result == SQLITE_BUSY ||
-           result == SQLITE_LOCKED) {
-        if (result != SQLITE_OK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        auto source = readers.Take();
+        SqliteConnection target(partial);
+        sqlite3_backup* backup = sqlite3_backup_init(target.Handle(), "main", source->Handle(), "main");
+        if (!backup) throw StoreError("sqlite backup: " + std::string(sqlite3_errmsg(target.Handle())));
+        // All pages in one step: one read snapshot, which saves made meanwhile never disturb
+        // (copying a few pages at a time starts again after every commit, and so never ends).
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            result = sqlite3_backup_step(backup, -1);
+            if (result != SQLITE_BUSY && result != SQLITE_LOCKED) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        sqlite3_backup_finish(backup);
     }
-    sqlite3_backup_finish(backup);
     if (result != SQLITE_DONE) {
-        const std::string message = sqlite3_errstr(result);
-        std::filesystem::remove(destination);
-        throw StoreError("sqlite backup: " + message);
+        std::filesystem::remove(partial);
+        throw StoreError("sqlite backup: " + std::string(sqlite3_errstr(result)));
     }
+    const bool linked = link(partial.c_str(), destination.c_str()) == 0;
+    const int linkError = errno;
+    std::filesystem::remove(partial);
+    if (!linked) throw StoreError("cannot name the copy " + destination + ": " + std::strerror(linkError));
 }
 
 } // namespace tq

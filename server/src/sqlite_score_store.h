@@ -1,12 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "connection_pool.h"
 #include "group_committer.h"
+#include "ranking_cache.h"
 #include "score_store.h"
 #include "sqlite_connection.h"
 
@@ -17,6 +22,8 @@ struct SqliteOptions {
     int readers = 4;
     // Off only for bulk loads in benchmarks: without it an acknowledged save can be lost.
     bool syncEveryCommit = true;
+    // Rankings from a copy in memory (see RankingCache); the one-off tools do without.
+    bool rankFromMemory = false;
 };
 
 // One file in WAL mode: one writer connection that group-commits, and reader connections that
@@ -28,6 +35,7 @@ public:
 
     void Save(StoredRecord record, SaveDone done) override;
     std::optional<Ranking> RankOf(const std::string& token) override;
+    std::optional<Ranking> RankFromMemoryNow(const std::string& token) override;
     std::vector<ScoreRecord> TopTen(const std::string& savedSince) override;
     void ProbeWrite(WriteDone done) override;
     HideOutcome SetHidden(const std::string& token, bool hidden) override;
@@ -43,23 +51,48 @@ private:
     struct FileId {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        bool operator==(const FileId&) const = default;
     };
 
     std::unique_ptr<SqliteConnection> Open(bool reader) const;
     std::unique_ptr<SqliteConnection> OpenWriter() const;
-    FileId CurrentFileId() const;
-    // Writer thread only: throws once the path no longer names the file this store has open.
+    // Zero when nothing is there.
+    static FileId IdOf(const std::string& path);
+    // Writer thread only: throws once the path no longer names the file this store has open, or
+    // its journal; a lost journal is first copied into the main file, so nothing acknowledged
+    // stays only in a file no one can open again.
     void CheckStillOurs();
+    // Between saves, so a lost file is noticed (and its journal saved) without waiting for one.
+    void WatchFiles();
     void CommitBatch(std::vector<PendingSave>& batch);
     void ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore);
     static std::vector<ScoreRecord> ReadTopTen(SqliteConnection& db, const std::string& savedSince);
+    // Writer only: the next version of the store, inside the transaction that changes a place.
+    std::int64_t NextVersion();
+    RankingState LoadRankings();
 
     SqliteOptions options;
     std::unique_ptr<SqliteConnection> writer;
     FileId fileId;
+    FileId journalId;
     std::string lostFile; // set on the writer thread once the file is gone
     ConnectionPool<SqliteConnection> readers;
+    std::unique_ptr<RankingCache> cache;
+    // Checkpoints run here, beside the writer, never in a commit that saves wait for.
+    void CheckpointLoop(std::unique_ptr<SqliteConnection> db);
+    static int AfterCommit(void* store, struct sqlite3* db, const char* name, int frames);
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWake;
+    bool checkpointWanted = false;
+    bool checkpointStopping = false;
+    std::thread checkpointer;
+    // Connections that only read the store's version, and never wait for a lock.
+    std::mutex versionReadersMutex;
+    std::vector<std::unique_ptr<SqliteConnection>> versionReaders;
     GroupCommitter committer; // last: its thread uses everything above
+
+public:
+    ~SqliteScoreStore() override;
 };
 
 } // namespace tq

@@ -1,6 +1,8 @@
 #include "minigames/dragable_button.h"
 
 #include "minigames/game1_event.h"
+#include "minigames/game2_event.h"
+#include "minigames/game5_linker.h"
 #include "platform/core/class_builder.h"
 #include "platform/engine/runtime.h"
 
@@ -34,6 +36,9 @@ void DragableButton::OnDropping() {
             mouth->DropToMouth(score);
             Object().SetActive(false);
         }
+        // A tooth hides the food itself when the drop is right.
+        if (auto* tooth = target->Object().GetComponent<Game2Event>()) tooth->DropToTooth(score, &Object());
+        if (auto* shadow = target->Object().GetComponent<Game5Linker>()) shadow->AssignPic(score, &Object());
     }
     if (auto* rect = Object().GetComponent<RectLayout>()) rect->SetAnchoredPosition({initialPos.x, initialPos.y});
 }

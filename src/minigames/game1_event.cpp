@@ -45,6 +45,8 @@ void Game1Event::Start() {
 
 void Game1Event::DropToMouth(int sc) {
     score = static_cast<int32_t>(static_cast<uint32_t>(score) + static_cast<uint32_t>(sc));
+    // Only the drop that feeds the last food ends the stage; drops after it still count.
+    const bool last = food == 1;
     food -= 1;
     if (effect) World().Instantiate(*effect, GetTransform().Position(), GetTransform().Rotation());
     ShowNumber(scoreText.Get(), score);
@@ -53,7 +55,7 @@ void Game1Event::DropToMouth(int sc) {
     PlayGameSound(*this, right ? rightSound : wrongSound);
     SetFigureTrigger(Figure(character), right ? "good" : "bad");
     ShowFeedbackEffect(*this, right ? PrefabCorrect : PrefabIncorrect, Canvas.Get());
-    if (food > 0) return;
+    if (!last) return;
     LogLine("End Game");
     TitleEvent::stage = 1;
     PlayGameSound(*this, winSound);

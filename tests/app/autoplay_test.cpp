@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stage_children/game2_child.h"
 #include "flow/title_event.h"
 #include "flow/world_map.h"
 #include "minigames/game1_event.h"
@@ -119,13 +120,19 @@ TEST(Autoplay, AChildPlaysFromTheTitleThroughTheFirstStageAndBackToTheMap) {
     ASSERT_TRUE(c.WaitUntil([&] { return map->ready; }, 8));
     EXPECT_EQ(TitleEvent::stage, 2);
 
-    // Stage 2 has no scene yet: the run goes on to the ending instead of a dead end.
+    // Stage 2 is the food-to-teeth game; played well, the map leads on to stage 3.
     c.TapAt({640, 360});
-    ASSERT_TRUE(c.WaitForScene("Ending", 4)) << c.world.LogText();
-    EXPECT_TRUE(c.world.Logged("scenes/Game2.json: no such scene file"));
-    EXPECT_EQ(c.Text("PlayerName"), "มานี");
-    EXPECT_EQ(c.Text("PlayerGender"), "หญิง");
-    EXPECT_EQ(c.Text("PartnerType"), "อื่นๆ");
+    ASSERT_TRUE(c.WaitForScene("Game2", 4)) << c.world.LogText();
+    ASSERT_TRUE(PlayGame2(c, true)) << c.world.LogText();
+    ASSERT_TRUE(c.WaitForScene("WorldMap", 3)) << c.world.LogText();
+    EXPECT_TRUE(c.Seen("pin2.done"));
+    EXPECT_TRUE(c.Seen("pin3.open"));
+    map = c.world.Find("map")->GetComponent<WorldMap>();
+    ASSERT_TRUE(c.WaitUntil([&] { return map->ready; }, 8));
+    EXPECT_EQ(TitleEvent::stage, 3);
+    c.TapAt({640, 360});
+    ASSERT_TRUE(c.WaitForScene("Game7", 4)) << c.world.LogText();
+    EXPECT_TRUE(c.WaitFor("dlg.box", 3)) << "the guide explains the brushing";
 }
 
 TEST(Autoplay, TheEndingAsksAgainForANewRun) {

@@ -105,6 +105,25 @@ TEST(Game1, TheLastFoodEndsTheGameByThePassMark) {
     }
 }
 
+TEST(Game1, DropsAfterTheLastFoodCountButNeverEndTheGameAgain) {
+    Mouth m(2);
+    m.game->DropToMouth(50);
+    m.game->DropToMouth(10);
+    m.world.Step(2);
+    EXPECT_TRUE(m.Good());
+    EventSetting::globalBoolean[1] = false;
+    for (int value : {0, -40, 10}) m.game->DropToMouth(value); // the eleventh and later drops
+    m.world.Step(2);
+    EXPECT_EQ(Game1Event::score, 30);
+    EXPECT_EQ(m.Label("foods"), "-3");
+    EXPECT_FALSE(m.Good()) << "no second result";
+    EXPECT_FALSE(m.Bad()) << "though the score is now below the pass mark";
+    EXPECT_EQ(m.world.runtime.audio.CountPlays("sounds/win.wav"), 1);
+    int ends = 0;
+    for (const auto& line : m.world.LogLines()) ends += line == "End Game" ? 1 : 0;
+    EXPECT_EQ(ends, 1);
+}
+
 TEST(Game1, AResultRuleWithOneChainFiresNothingOnTheOtherSide) {
     Mouth m(1);
     m.game->badScoreEvent.Reset();

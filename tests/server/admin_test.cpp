@@ -137,23 +137,33 @@ TEST_F(AdminTest, RecordsOlderThanTheDaysKeptAreRemovedAndPlacesCloseUp) {
     std::ofstream(file) << ExportLine("000000000000000000000000000000a1", "เก่า 1", 500, old)
                         << ExportLine("000000000000000000000000000000a2", "เก่า 2", 400, old)
                         << ExportLine("000000000000000000000000000000a3", "เก่า 3", 400, old)
-                        << ExportLine("000000000000000000000000000000b1", "ใหม่ 1", 400, now - std::chrono::days(2));
+                        << ExportLine("000000000000000000000000000000b1", "ใหม่ 1", 400, now - std::chrono::days(2))
+                        // Merged in from another store: old, yet behind a newer record of its score.
+                        << ExportLine("000000000000000000000000000000a4", "เก่า 4", 400, old)
+                        << ExportLine("000000000000000000000000000000b2", "ใหม่ 4", 400, now - std::chrono::days(1))
+                        << ExportLine("000000000000000000000000000000a5", "เก่า 5", 400, old);
     ASSERT_EQ(RunTool({"import", file}), 0);
     auto client = server.Client();
     const std::string higher = SaveOk(client, "ใหม่ 2", 450);
     const std::string tied = SaveOk(client, "ใหม่ 3", 400);
-    ASSERT_EQ(PlaceOf(client, tied), 6);
+    ASSERT_EQ(PlaceOf(client, tied), 9);
 
     StartService({"--keep-days", "5"});
-    EXPECT_TRUE(server.WaitForErrors("removed 3 records older than 5 days")) << server.Errors();
+    EXPECT_TRUE(server.WaitForErrors("removed 5 records older than 5 days")) << server.Errors();
     client = server.Client();
     EXPECT_EQ(PlaceOf(client, higher), 1);
     EXPECT_EQ(PlaceOf(client, "000000000000000000000000000000b1"), 2);
-    EXPECT_EQ(PlaceOf(client, tied), 3);
-    for (const char* gone : {"000000000000000000000000000000a1", "000000000000000000000000000000a2"}) {
-        EXPECT_EQ(RankingOf(client, gone).status, 404);
+    EXPECT_EQ(PlaceOf(client, "000000000000000000000000000000b2"), 3);
+    EXPECT_EQ(PlaceOf(client, tied), 4);
+    for (const char* gone : {"000000000000000000000000000000a1", "000000000000000000000000000000a2",
+                             "000000000000000000000000000000a4", "000000000000000000000000000000a5"}) {
+        EXPECT_EQ(RankingOf(client, gone).status, 404) << gone;
     }
-    EXPECT_EQ(TopNames(client, tied), (std::vector<std::string>{"ใหม่ 2", "ใหม่ 1", "ใหม่ 3"}));
+    EXPECT_EQ(TopNames(client, tied), (std::vector<std::string>{"ใหม่ 2", "ใหม่ 1", "ใหม่ 4", "ใหม่ 3"}));
+    // Saves after the removal take the next places.
+    const std::string after = SaveOk(client, "ใหม่ 5", 400);
+    EXPECT_EQ(PlaceOf(client, after), 5);
+    EXPECT_EQ(PlaceOf(client, tied), 4);
 }
 
 TEST_F(AdminTest, BackupCopiesASqliteStoreWhileItServes) {

@@ -63,10 +63,39 @@ TEST_F(FaultTest, ADeletedOrReplacedStoreRefusesSavesAndHealthWithOneLogLine) {
         const Reply health = Send(client, "GET", "/healthz");
         EXPECT_EQ(health.status, 503);
         EXPECT_NE(health.body.find("cannot be written"), std::string::npos) << health.body;
+        // The reader of its stderr may be a moment behind.
         EXPECT_TRUE(server.WaitForErrors("deleted or replaced")) << server.Errors();
         EXPECT_EQ(Count(server.Errors(), "deleted or replaced"), 1u) << server.Errors();
         EXPECT_TRUE(server.Running());
     }
+}
+
+TEST_F(FaultTest, ADeletedJournalLosesNoAcknowledgedSaveThroughACrash) {
+    auto client = server.Client();
+    std::vector<std::string> acknowledged;
+    for (int i = 0; i < 30; ++i) {
+        const Reply saved = Save(client, ScoreBody("ก่อน " + std::to_string(i), std::to_string(i)));
+        ASSERT_EQ(saved.status, 200);
+        acknowledged.push_back(saved.body);
+    }
+    ASSERT_TRUE(fs::remove(StorePath() + "-wal"));
+    // Each save now is either refused or durable in the main file; none lives only in the lost journal.
+    int refused = 0;
+    for (int i = 0; i < 10; ++i) {
+        const Reply saved = Save(client, ScoreBody("หลัง " + std::to_string(i), "99"));
+        if (saved.status == 200) acknowledged.push_back(saved.body);
+        refused += saved.status == 503;
+    }
+    EXPECT_EQ(refused, 10);
+    EXPECT_EQ(Send(client, "GET", "/healthz").status, 503);
+    EXPECT_TRUE(server.WaitForErrors("-wal was deleted or replaced")) << server.Errors();
+
+    server.Kill();
+    StartService({});
+    client = server.Client();
+    for (const auto& token : acknowledged) EXPECT_GT(PlaceOf(client, token), 0) << "acknowledged save lost: " << token;
+    EXPECT_EQ(Save(client, ScoreBody("ต่อ", "2")).status, 200);
+    EXPECT_EQ(Send(client, "GET", "/healthz").status, 200);
 }
 
 TEST_F(FaultTest, AStoreThatCannotBeWrittenRefusesToStartWithAClearLine) {

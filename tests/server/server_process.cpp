@@ -57,7 +57,7 @@ bool ServerProcess::Start(const std::vector<std::string>& args, const std::vecto
     }
 
     // Read the first line ourselves, then leave the rest to threads so the pipes never fill.
-    std::string firstLine;
+    firstLine.clear();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (firstLine.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd ready{outputFd, POLLIN, 0};
@@ -83,6 +83,7 @@ bool ServerProcess::Start(const std::vector<std::string>& args, const std::vecto
         return false;
     }
     port = std::stoi(firstLine.substr(colon + 1));
+    while (!firstLine.empty() && (firstLine.back() == '\n' || firstLine.back() == '\r')) firstLine.pop_back();
     return true;
 }
 

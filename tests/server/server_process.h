@@ -30,6 +30,8 @@ public:
     bool Running();
 
     int Port() const { return port; }
+    // The "listening on ..." line the program started with.
+    const std::string& FirstLine() const { return firstLine; }
     pid_t Pid() const { return pid; }
     HttpClient Client() const;
     // Everything the program wrote to stdout so far (the access log), and to stderr.
@@ -49,6 +51,7 @@ private:
 
     pid_t pid = -1;
     int port = 0;
+    std::string firstLine;
     int outputFd = -1;
     int errorFd = -1;
     std::thread outputReader;

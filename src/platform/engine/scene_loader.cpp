@@ -16,6 +16,10 @@ namespace {
 const std::set<std::string, std::less<>> kObjectKeys{"id",       "name",     "tag",   "active",    "parent",
                                                      "position", "rotation", "scale", "components"};
 
+// A component's "id" names it in the file; a number there is instead the class's own
+// field of that name, for the few game classes that have one.
+bool IdIsField(const ClassInfo& info, const Json& value) { return value.is_number() && info.FindField("id"); }
+
 struct PendingComponent {
     Component* component;
     const Json* entry;
@@ -180,7 +184,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
                     continue;
                 }
                 Component* component = object->AddComponent(*info);
-                if (c.contains("id")) {
+                if (c.contains("id") && !IdIsField(*info, c["id"])) {
                     if (!c["id"].is_string() || c["id"].get<std::string>().empty()) {
                         Report(cwhere, "field 'id': expected a non-empty string");
                     } else {
@@ -215,7 +219,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
 
     for (const PendingComponent& p : pending) {
         for (const auto& [key, value] : p.entry->items()) {
-            if (key == "class" || key == "id") continue;
+            if (key == "class" || (key == "id" && !IdIsField(p.component->Class(), value))) continue;
             const FieldInfo* field = p.component->Class().FindField(key);
             if (!field) {
                 Report(p.where, "field '" + key + "': no such field");

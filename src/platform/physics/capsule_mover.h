@@ -1,41 +1,14 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "platform/core/vector_math.h"
+#include "platform/physics/capsule_queries.h"
 #include "platform/physics/collision.h"
 
 namespace tq {
 
 class Collider;
-
-// What the mover asks of the collision world. Positions are capsule centres; only solid
-// colliders outside the mover's own object family count.
-class MoverQueries {
-public:
-    struct Hit {
-        float distance = 0; // along the sweep or ray
-        Vec3 point{0};
-        Vec3 normal{0};
-        Collider* collider = nullptr;
-    };
-    struct Penetration {
-        Vec3 normal{0}; // the way out
-        float depth = 0;
-        Vec3 point{0}; // on the other collider
-        Collider* collider = nullptr;
-    };
-
-    virtual ~MoverQueries() = default;
-    // The nearest surface the capsule meets moving from `from` to `to`, ignoring
-    // surfaces it is moving away from or along.
-    virtual std::optional<Hit> Sweep(Vec3 from, Vec3 to) = 0;
-    // Static and kinematic solids the capsule overlaps at `at`; with `belowOnly`, only
-    // those touching its lower cap (surfaces facing up).
-    virtual std::vector<Penetration> Penetrations(Vec3 at, bool belowOnly = false) = 0;
-    virtual std::optional<Hit> Ray(Vec3 from, Vec3 to) = 0;
-};
 
 struct MoverSettings {
     float radius = 0.5f;
@@ -46,20 +19,37 @@ struct MoverSettings {
     bool wasGrounded = false;
 };
 
+// Filled by each move; kept by the caller so that its lists keep their room.
 struct MoverResult {
     Vec3 position{0};
     int flags = CollisionFlags::None;
     std::vector<MoverHit> hits;
     std::vector<Collider*> pushedOutOf; // what the move started inside
+    std::vector<Collider*> triggers;    // trigger volumes the capsule overlaps at its end
+    std::vector<MoverHit> scratch;      // the step-up's hits while it is tried
 };
 
-// Collide and slide: sweeps the whole displacement, stops a skin short of each surface
-// and slides along it; on walkable ground downward motion is absorbed and sideways
-// motion follows the ground; a side blocked by a step no higher than the step offset is
-// climbed by lifting, moving and setting down again; slopes over the limit and edges
-// are not climbed by sliding. A move that starts inside solids first pushes out. A
-// grounded mover moves sideways first and then down, and finds ground just below by
-// an overlap test before it sweeps for it.
-MoverResult MoveCapsule(MoverQueries& queries, const MoverSettings& settings, Vec3 start, Vec3 displacement);
+// The capsule mover's contract. The capsule (upright, centre `start`) moves by
+// `displacement` among `solids`, which must hold everything its swept volume, lifted by
+// the step offset and grown by the skin, can reach. After every move:
+// - it never overlaps a solid, and every surface the move touched is the skin width away,
+//   within a millimetre (over the edge of a step it is held at the step's height, a
+//   little higher);
+// - a move that starts overlapping solids first pushes out of them to the skin width;
+//   surfaces merely closer than the skin stay put, and moving into one backs off to it;
+// - `flags` tells the contacts made in this move: Below for what it stands on (walkable
+//   ground, or whatever faces up under a downward move), Above for surfaces facing down,
+//   Sides for the rest, steps too high to climb among them; each contact is one entry of
+//   `hits`, and the surfaces it ends within the skin of while moving toward them are
+//   contacts too;
+// - a grounded mover that does not move stays grounded;
+// - it collides and slides along walls, inside corners, creases and slopes; on walkable
+//   ground a level move follows the ground, downward motion is taken by it; slopes over
+//   the limit are walls and sliding never carries it up them;
+// - a side blocked by a step no higher than the step offset is climbed in the same move
+//   by lifting, moving and setting down again; only edges and upright faces low enough to
+//   be steps are tried.
+void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
+                 MoverResult& result);
 
 } // namespace tq

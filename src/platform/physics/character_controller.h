@@ -10,8 +10,9 @@ namespace tq {
 // The capsule character mover: an upright capsule moved by code through Move, which
 // sweeps the whole displacement, stops a skin short of what it meets and slides along
 // it, climbs steps up to stepOffset and slopes up to slopeLimit degrees, and reports each
-// touch to OnMoverHit of the behaviours on its object. Rigid bodies meet it as a solid
-// capsule that does not push them; triggers see it enter. `isTrigger` is not used.
+// touch to OnMoverHit of the behaviours on its object (the exact contract is in
+// capsule_mover.h). Rigid bodies meet it as a solid capsule that does not push them;
+// triggers see it enter as it moves. `isTrigger` is not used.
 class CharacterController final : public Collider {
     TQ_CLASS(CharacterController, Collider)
 public:

@@ -9,6 +9,7 @@
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/mover_gather.h"
 #include "platform/physics/physics_world_impl.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/model.h"
@@ -35,8 +36,10 @@ std::pair<int, int> GroupAndMask(ProxyKind kind) {
     case ProxyKind::StaticTrigger:
         return {kStaticTrigger, kDynamic | kKinematicSolid | kKinematicTrigger};
     case ProxyKind::Kinematic:
-    case ProxyKind::Mover:
         return {kKinematicSolid, kDynamic | kStaticTrigger | kKinematicTrigger};
+    case ProxyKind::Mover:
+        // A mover's own moves find the static triggers it enters.
+        return {kKinematicSolid, kDynamic | kKinematicTrigger};
     case ProxyKind::KinematicTrigger:
         return {kKinematicTrigger, kAllGroups};
     case ProxyKind::Dynamic:
@@ -50,7 +53,6 @@ constexpr float kMinPenetration = 1e-4f;
 constexpr float kFarthestRay = 1e4f;
 constexpr float kMinSize = 1e-4f;
 constexpr float kMinSkin = 1e-3f;
-constexpr float kVerticalCos = 0.99999f;
 
 bool SameFamily(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
@@ -113,32 +115,6 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     int childIndex = -1;
 };
 
-// The nearest solid the capsule meets, ignoring surfaces it leaves or moves along.
-struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
-    SweepCallback(const SceneObject& s, btVector3 dir) : self(s), direction(dir) {}
-
-    bool needsCollision(btBroadphaseProxy* p) const override { return Visible(p, QueryTriggers::Ignore, &self); }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.length2() < 1e-12f) return m_closestHitFraction;
-        n.normalize();
-        if (n.dot(direction) > -1e-4f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        normal = n;
-        point = r.m_hitPointLocal; // world space for convex sweeps
-        object = r.m_hitCollisionObject;
-        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return r.m_hitFraction;
-    }
-
-    const SceneObject& self;
-    btVector3 direction;
-    btVector3 normal{0, 0, 0}, point{0, 0, 0};
-    const btCollisionObject* object = nullptr;
-    int childIndex = -1;
-};
-
 // Collects what a probe object overlaps, with the way out for the probe.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const btCollisionObject& p, QueryTriggers t, const SceneObject* ignore, bool dynamicToo)
@@ -164,79 +140,13 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     QueryTriggers triggers;
     const SceneObject* ignoreFamily;
     bool includeDynamic;
-    std::vector<MoverQueries::Penetration> found;
-};
-
-// Straight down (or up) only the capsule's lower (or upper) cap can meet anything, so
-// vertical sweeps and tests below use that sphere alone: Bullet has cheaper pair tests
-// for spheres.
-class BulletMoverQueries final : public MoverQueries {
-public:
-    BulletMoverQueries(btCollisionWorld& w, btCapsuleShape& s, const SceneObject& self, std::optional<Vec3> clear)
-        : world(w), capsule(s), cap(s.getRadius()), capOffset(s.getHalfHeight()), owner(self), clearAt(clear) {}
-
-    std::optional<Hit> Sweep(Vec3 from, Vec3 to) override {
-        btVector3 a = ToBullet(from), b = ToBullet(to);
-        btVector3 direction = (b - a).normalized();
-        btConvexShape* shape = &capsule;
-        if (std::abs(direction.y()) > kVerticalCos) {
-            btVector3 shift(0, direction.y() < 0 ? -capOffset : capOffset, 0);
-            a += shift;
-            b += shift;
-            shape = &cap;
-        }
-        SweepCallback found(owner, direction);
-        world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
-                              btTransform(btQuaternion::getIdentity(), b), found, 0);
-        if (!found.object) return std::nullopt;
-        return Hit{found.m_closestHitFraction * Distance(from, to), FromBullet(found.point), FromBullet(found.normal),
-                   ProxyOf(found.object)->ColliderAt(found.childIndex)};
-    }
-
-    std::vector<Penetration> Penetrations(Vec3 at, bool belowOnly) override {
-        if (clearAt && *clearAt == at) return {};
-        btCollisionObject probe;
-        probe.setCollisionShape(belowOnly ? static_cast<btCollisionShape*>(&cap) : &capsule);
-        probe.setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), ToBullet(at - kUp * (belowOnly ? capOffset : 0))));
-        OverlapCallback found(probe, QueryTriggers::Ignore, &owner, false);
-        world.contactTest(&probe, found);
-        std::erase_if(found.found, [&](const Penetration& p) {
-            return p.depth <= kMinPenetration || (belowOnly && glm::dot(p.normal, kUp) <= 0);
-        });
-        return std::move(found.found);
-    }
-
-    std::optional<Hit> Ray(Vec3 from, Vec3 to) override {
-        RayCallback found(from, to, QueryTriggers::Ignore, &owner);
-        world.rayTest(ToBullet(from), ToBullet(to), found);
-        if (!found.hasHit()) return std::nullopt;
-        return Hit{found.m_closestHitFraction * Distance(from, to), FromBullet(found.m_hitPointWorld),
-                   Normalize(FromBullet(found.m_hitNormalWorld)),
-                   ProxyOf(found.m_collisionObject)->ColliderAt(found.childIndex)};
-    }
-
-private:
-    btCollisionWorld& world;
-    btCapsuleShape& capsule;
-    btSphereShape cap;
-    float capOffset; // from the capsule's centre to its caps' centres
-    const SceneObject& owner;
-    std::optional<Vec3> clearAt; // known to overlap nothing
-};
-
-// Finds whether a solid near a box was built or moved after a given placement count.
-struct RecentPlacement final : btBroadphaseAabbCallback {
-    RecentPlacement(const SceneObject& s, uint64_t since) : self(s), after(since) {}
-    bool process(const btBroadphaseProxy* p) override {
-        const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-        if (!proxy || proxy->trigger || SameFamily(*proxy->object, self)) return true;
-        found = proxy->kind == ProxyKind::Dynamic || proxy->placedAt > after;
-        return !found;
-    }
-    const SceneObject& self;
-    uint64_t after;
-    bool found = false;
+    struct Found {
+        Vec3 normal{0}; // the way out
+        float depth = 0;
+        Vec3 point{0}; // on the other collider
+        Collider* collider = nullptr;
+    };
+    std::vector<Found> found;
 };
 
 // The velocity a contact reports: dynamic bodies as they came in, before the solver.
@@ -447,9 +357,9 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
         object->setCollisionFlags(
             object->getCollisionFlags() | response |
             (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
-        // A mover is a static obstacle to Bullet, so it does not wake sleeping bodies it walks past,
-        // yet awake, so that triggers notice it.
-        bool awake = kinematic || proxy.kind == ProxyKind::Mover;
+        // A mover is a sleeping static obstacle to Bullet: it does not wake sleeping bodies it
+        // walks past, and Bullet's step spends nothing on it until an awake body comes near.
+        bool awake = kinematic;
         object->setActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         proxy.body = std::move(object);
         proxy.body->setUserPointer(&proxy);
@@ -502,7 +412,6 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
 void PhysicsWorldImpl::Rebuild(ObjectRecord& record, const Pose& pose) {
     Dispose(record);
     record.dirty = false;
-    record.moverEnd.reset();
     record.pose = pose;
     record.builtColliders.clear();
     for (Collider* c : record.colliders) record.builtColliders.push_back({c->Shape(), c->isTrigger, c->center});
@@ -678,12 +587,14 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
     std::map<ContactKey, Contact> now;
     GatherContacts(now);
     // A mover that made no move since the last step still touches what it touched then.
+    std::sort(moversMoved.begin(), moversMoved.end());
     for (auto& [key, contact] : lastMoverTouches) {
         bool gone = !contact.a || !contact.b || !contact.a->InScene() || !contact.b->InScene();
-        if (!gone && !moversMoved.contains(contact.moverSerial)) moverTouches.emplace(key, contact);
+        if (!gone && !std::binary_search(moversMoved.begin(), moversMoved.end(), contact.moverSerial))
+            moverTouches.emplace_back(key, contact);
     }
     for (auto& [key, contact] : moverTouches) now.emplace(key, contact);
-    lastMoverTouches = std::move(moverTouches);
+    lastMoverTouches.swap(moverTouches);
     moverTouches.clear();
     moversMoved.clear();
 
@@ -728,26 +639,22 @@ void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
     }
 }
 
-bool PhysicsWorldImpl::NothingPlacedNear(const btCollisionShape& shape, Vec3 at, const SceneObject& self,
-                                         uint64_t since) const {
-    btVector3 low, high;
-    shape.getAabb(btTransform(btQuaternion::getIdentity(), ToBullet(at)), low, high);
-    RecentPlacement recent(self, since);
-    broadphase->aabbTest(low, high, recent);
-    return !recent.found;
-}
-
-void PhysicsWorldImpl::NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal) {
+void PhysicsWorldImpl::NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal,
+                                      bool trigger) {
     bool moverFirst = mover.serial < other.serial;
     ContactKey key = moverFirst ? ContactKey{mover.serial, other.serial} : ContactKey{other.serial, mover.serial};
+    // One entry per pair and move: this move's touches are the last ones written.
+    for (auto it = moverTouches.rbegin(); it != moverTouches.rend() && it->second.moverSerial == mover.serial; ++it)
+        if (it->first == key) return;
     Contact contact;
     contact.a = moverFirst ? static_cast<Collider*>(&mover) : &other;
     contact.b = moverFirst ? &other : static_cast<Collider*>(&mover);
+    contact.trigger = trigger;
     contact.point = point;
     contact.normalTowardA = moverFirst ? normal : -normal;
     (moverFirst ? contact.velocityOfA : contact.velocityOfB) = mover.velocity;
     contact.moverSerial = mover.serial;
-    moverTouches.emplace(key, contact);
+    moverTouches.emplace_back(key, contact);
 }
 
 namespace {
@@ -909,12 +816,15 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     settings.slopeLimit = mover.slopeLimit;
     settings.wasGrounded = mover.isGrounded;
     Vec3 start = FromBullet(Placement(*proxy, pose).getOrigin());
-    // Where the last move left it, with nothing solid placed nearby since, it overlaps nothing.
-    std::optional<Vec3> clear;
-    if (record->moverEnd == start && NothingPlacedNear(capsule, start, mover.Object(), record->moverClearAt))
-        clear = start;
-    BulletMoverQueries queries(*world, capsule, mover.Object(), clear);
-    MoverResult result = MoveCapsule(queries, settings, start, displacement);
+
+    // One gather over all the move can reach: any slide stays within its length, the
+    // step-up lifts by the step offset, and the skin reaches further still.
+    float reach = Length(displacement) + settings.stepOffset + settings.skinWidth + kTouchDistance;
+    Vec3 extent(settings.radius, settings.height * 0.5f, settings.radius);
+    moverGather.Gather(*broadphase, start - extent - Vec3(reach), start + extent + Vec3(reach), mover.Object(),
+                       moverSolids);
+    MoveCapsule(moverSolids, settings, start, displacement, moverResult);
+    const MoverResult& result = moverResult;
 
     Vec3 moved = result.position - start;
     Transform& transform = mover.GetTransform();
@@ -927,32 +837,46 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     proxy->body->setInterpolationWorldTransform(placed);
     world->updateSingleAabb(proxy->body.get());
     proxy->placedAt = ++placements;
-    record->moverEnd = FromBullet(placed.getOrigin());
-    record->moverClearAt = placements;
 
     float dt = runtime.Time().deltaTime;
     mover.velocity = dt > 0 ? moved / dt : Vec3(0);
     mover.collisionFlags = result.flags;
     mover.isGrounded = (result.flags & CollisionFlags::Below) != 0;
-    moversMoved.insert(mover.serial);
-    for (Collider* pushed : result.pushedOutOf) NoteMoverTouch(mover, *pushed, result.position, Vec3(0));
-    std::vector<Link<Collider>> touched;
+    moversMoved.push_back(mover.serial);
+    for (Collider* pushed : result.pushedOutOf) NoteMoverTouch(mover, *pushed, result.position, Vec3(0), false);
+    for (Collider* trigger : result.triggers) NoteMoverTouch(mover, *trigger, result.position, Vec3(0), true);
+    moverTouched.clear();
     for (const MoverHit& hit : result.hits) {
-        NoteMoverTouch(mover, *hit.collider, hit.point, hit.normal);
-        touched.emplace_back(hit.collider);
+        NoteMoverTouch(mover, *hit.collider, hit.point, hit.normal, false);
+        moverTouched.emplace_back(hit.collider);
     }
 
-    if (result.hits.empty()) return result.flags;
-    std::vector<Link<Component>> listeners = BehavioursOf(mover.Object());
-    for (size_t i = 0; i < result.hits.size(); ++i) {
+    int flags = result.flags;
+    if (result.hits.empty()) return flags;
+    // Callbacks may move this or another mover: they get copies of the hits.
+    moverListeners.clear();
+    for (const auto& c : mover.Object().Components())
+        if (c->Class().isBehaviour) moverListeners.emplace_back(c.get());
+    moverHits.assign(result.hits.begin(), result.hits.end());
+    std::vector<Link<Component>> listeners;
+    std::vector<Link<Collider>> touched;
+    std::vector<MoverHit> hits;
+    listeners.swap(moverListeners);
+    touched.swap(moverTouched);
+    hits.swap(moverHits);
+    for (size_t i = 0; i < hits.size(); ++i) {
         for (const Link<Component>& link : listeners) {
             auto* behaviour = static_cast<Behaviour*>(link.Get());
             if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
             if (!touched[i]) break;
-            behaviour->OnMoverHit(result.hits[i]);
+            behaviour->OnMoverHit(hits[i]);
         }
     }
-    return result.flags;
+    // Hand the room back unless a callback's own move took it meanwhile.
+    if (moverListeners.capacity() < listeners.capacity()) moverListeners.swap(listeners);
+    if (moverTouched.capacity() < touched.capacity()) moverTouched.swap(touched);
+    if (moverHits.capacity() < hits.capacity()) moverHits.swap(hits);
+    return flags;
 }
 
 // ------------------------------------------------------------------------------ facade

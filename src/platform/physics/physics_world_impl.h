@@ -16,7 +16,9 @@
 
 #include "platform/core/link.h"
 #include "platform/core/vector_math.h"
+#include "platform/physics/capsule_mover.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/mover_gather.h"
 #include "platform/physics/physics_world.h"
 
 namespace tq {
@@ -98,10 +100,6 @@ struct ObjectRecord {
     Vec3 angularVelocity{0};
     bool useGravity = true;
     Proxy* dynamicProxy = nullptr;
-    // A mover's last end, and the placement count then: nothing placed since near it
-    // means it cannot have been pushed into.
-    std::optional<Vec3> moverEnd;
-    uint64_t moverClearAt = 0;
 };
 
 struct ContactKey {
@@ -164,8 +162,7 @@ private:
     void AddTriangles(btTriangleMesh& mesh, const std::vector<Vec3>& vertices, const std::vector<Index>& indices,
                       Vec3 scale, const Collider& collider);
     void AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose);
-    void NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal);
-    bool NothingPlacedNear(const btCollisionShape& shape, Vec3 at, const SceneObject& self, uint64_t since) const;
+    void NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal, bool trigger);
 
     Runtime& runtime;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -182,10 +179,18 @@ private:
     uint64_t placements = 0;
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
-    std::unordered_set<ContactKey, ContactKeyHash> touching; // contacts after the last step
-    std::map<ContactKey, Contact> moverTouches;              // since the last step
-    std::map<ContactKey, Contact> lastMoverTouches;          // up to the last step
-    std::unordered_set<uint64_t> moversMoved;
+    std::unordered_set<ContactKey, ContactKeyHash> touching;      // contacts after the last step
+    std::vector<std::pair<ContactKey, Contact>> moverTouches;     // since the last step
+    std::vector<std::pair<ContactKey, Contact>> lastMoverTouches; // up to the last step
+    std::vector<uint64_t> moversMoved;                            // serials, since the last step
+
+    // A move's working room, kept so that moves in the steady state do not allocate.
+    MoverGather moverGather;
+    std::vector<MoverSolid> moverSolids;
+    MoverResult moverResult;
+    std::vector<Link<Component>> moverListeners;
+    std::vector<Link<Collider>> moverTouched;
+    std::vector<MoverHit> moverHits;
 };
 
 } // namespace tq

@@ -65,20 +65,6 @@ bool Embedded(TestWorld& world, const Hero& hero) {
     return false;
 }
 
-// Walks `frames` moves of `velocity` per second plus a downward press, as a motor does.
-void Walk(TestWorld& world, Hero& hero, Vec3 velocity, int frames, bool checkEmbedded = true) {
-    const float dt = 0.02f;
-    for (int i = 0; i < frames; ++i) {
-        Vec3 step = velocity * dt;
-        step.y -= std::max(hero.mover->stepOffset, Length(Vec3(step.x, 0, step.z)));
-        hero.mover->Move(step);
-        world.Step();
-        if (checkEmbedded) {
-            ASSERT_FALSE(Embedded(world, hero)) << "inside geometry after move " << i;
-        }
-    }
-}
-
 TEST(CharacterController, MovesThroughOpenSpaceAndRestsStillOnTheFloor) {
     TestWorld world;
     AddFloor(world);
@@ -102,85 +88,345 @@ TEST(CharacterController, MovesThroughOpenSpaceAndRestsStillOnTheFloor) {
     EXPECT_FALSE(hero.mover->isGrounded);
 }
 
+// How far the capsule's surface is from a box collider, from points along its axis a
+// millimetre apart (Bullet's own sphere tests round box edges by its margin).
+float Clearance(const Hero& hero, const Collider* collider) {
+    const auto* box = dynamic_cast<const BoxCollider*>(collider);
+    if (!box) return hero.mover->skinWidth;
+    const Transform& t = box->GetTransform();
+    Quat inverse = glm::inverse(t.Rotation());
+    Vec3 half = box->size * 0.5f;
+    const float r = hero.mover->radius;
+    float nearest = 1e9f;
+    for (float y = r; y <= hero.mover->height - r + 1e-4f; y += 0.001f) {
+        Vec3 local = Rotate(inverse, hero.Position() + Vec3(0, y, 0) - t.Position());
+        nearest = std::min(nearest, Length(local - glm::clamp(local, -half, half)));
+    }
+    return nearest - r;
+}
+
+// The flags each move reported, and the hits of the last move alone.
+struct Walked {
+    std::vector<int> flags;
+    std::vector<float> feet;
+    std::vector<MoverHit> lastHits;
+    int Last() const { return flags.empty() ? 0 : flags.back(); }
+};
+
+// Moves of `velocity` per second plus the downward press of a motor (unless `press` is
+// off); `moves` holds the displacement of each move instead when it is not empty.
+Walked Drive(TestWorld& world, Hero& hero, Vec3 velocity, int frames, bool press, const std::vector<Vec3>& moves) {
+    Walked walked;
+    const float dt = 0.02f;
+    int count = moves.empty() ? frames : static_cast<int>(moves.size());
+    for (int i = 0; i < count; ++i) {
+        Vec3 step = moves.empty() ? velocity * dt : moves[static_cast<size_t>(i)];
+        if (moves.empty() && press) step.y -= std::max(hero.mover->stepOffset, Length(Vec3(step.x, 0, step.z)));
+        hero.hits->hits.clear();
+        walked.flags.push_back(hero.mover->Move(step));
+        walked.feet.push_back(hero.Foot());
+        world.Step();
+        EXPECT_FALSE(Embedded(world, hero)) << "inside geometry after move " << i;
+        if (Embedded(world, hero)) break;
+    }
+    walked.lastHits = hero.hits->hits;
+    return walked;
+}
+
+bool Touched(const Walked& w, const char* objectName) {
+    for (const MoverHit& hit : w.lastHits)
+        if (hit.collider->Object().name == objectName) return true;
+    return false;
+}
+
+SceneObject& AddNamedBox(TestWorld& world, const char* name, Vec3 position, Vec3 size, Vec3 euler = Vec3(0)) {
+    SceneObject& box = AddBox(world, position, size, euler);
+    box.name = name;
+    return box;
+}
+
+// Each case checks, after its last move, that nothing overlaps the capsule, that every
+// surface the last move touched is a skin away, the flags of that move, and its own end.
 TEST(CharacterController, GeometryCases) {
     struct Case {
         const char* name;
         void (*build)(TestWorld&);
         Vec3 start;    // foot
-        Vec3 velocity; // walked for two seconds with a downward press
-        void (*expect)(const Hero&);
+        Vec3 velocity; // walked with a downward press
+        int frames;
+        int lastFlags; // of the last move
+        void (*expect)(const Hero&, const Walked&);
+        bool press = true;
+        std::vector<Vec3> moves = {}; // in place of walking
     };
     const Case cases[] = {
+        {"walks head-on into a wall",
+         [](TestWorld& w) {
+             AddNamedBox(w, "wall", {3, 1.5f, 0}, {0.5f, 3, 6});
+         },
+         {0, 0, 0},
+         {3, 0, 0},
+         50,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_TRUE(Touched(w, "wall"));
+             EXPECT_TRUE(Touched(w, "floor"));
+             EXPECT_NEAR(h.Position().x, 2.75f - 0.5f - h.mover->skinWidth, 2e-3f);
+         }},
         {"slides along a wall walked into at 45 degrees",
          [](TestWorld& w) {
-             AddBox(w, {0, 1.5f, 3.25f}, {40, 3, 0.5f});
+             AddNamedBox(w, "wall", {0, 1.5f, 3.25f}, {40, 3, 0.5f});
          },
          {0, 0.1f, 0},
          {3, 0, 3},
-         [](const Hero& h) {
+         100,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
              EXPECT_GT(h.Position().x, 4.0f) << "kept sliding along the wall";
-             EXPECT_LT(h.Position().z, 3.0f - 0.5f + 1e-3f);
-             EXPECT_GT(h.Position().z, 2.3f) << "pressed against the wall";
+             EXPECT_NEAR(h.Position().z, 3.0f - 0.5f - h.mover->skinWidth, 2e-3f);
+             EXPECT_TRUE(Touched(w, "wall"));
          }},
-        {"climbs a step lower than the step offset",
+        {"stops in an inside corner",
          [](TestWorld& w) {
-             AddBox(w, {3, 0.1f, 0}, {2, 0.2f, 4});
+             AddNamedBox(w, "wall", {0, 1.5f, 3.25f}, {10, 3, 0.5f});
+             AddNamedBox(w, "side", {3.25f, 1.5f, 0}, {0.5f, 3, 10});
+         },
+         {0, 0, 0},
+         {3, 0, 2},
+         100,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_NEAR(h.Position().x, 3 - 0.5f - h.mover->skinWidth, 2e-3f);
+             EXPECT_NEAR(h.Position().z, 3 - 0.5f - h.mover->skinWidth, 2e-3f);
+             EXPECT_TRUE(Touched(w, "wall"));
+             EXPECT_TRUE(Touched(w, "side"));
+         }},
+        {"walks through a corridor wider than the capsule, sliding along one side",
+         [](TestWorld& w) {
+             AddNamedBox(w, "left", {-0.85f, 1.5f, 6}, {0.5f, 3, 8});
+             AddNamedBox(w, "right", {0.85f, 1.5f, 6}, {0.5f, 3, 8});
+         },
+         {0, 0, 0},
+         {0.3f, 0, 3},
+         220,
+         CollisionFlags::Below,
+         [](const Hero& h, const Walked&) { EXPECT_GT(h.Position().z, 10.0f); }},
+        {"stops at the mouth of a corridor narrower than the capsule",
+         [](TestWorld& w) {
+             AddNamedBox(w, "left", {-0.7f, 1.5f, 6}, {0.5f, 3, 8});
+             AddNamedBox(w, "right", {0.7f, 1.5f, 6}, {0.5f, 3, 8});
+         },
+         {0.05f, 0, 0},
+         {0, 0, 3},
+         80,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_LT(h.Position().z, 2.0f);
+             EXPECT_TRUE(Touched(w, "left"));
+             EXPECT_TRUE(Touched(w, "right"));
+         }},
+        {"climbs a step lower than the step offset in one move",
+         [](TestWorld& w) {
+             AddNamedBox(w, "step", {3, 0.1f, 0}, {2, 0.2f, 4});
          },
          {0, 0.1f, 0},
          {2, 0, 0},
-         [](const Hero& h) {
+         100,
+         CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
              EXPECT_GT(h.Position().x, 3.0f);
-             EXPECT_NEAR(h.Foot(), 0.2f + h.mover->skinWidth, 0.03f);
+             EXPECT_NEAR(h.Foot(), 0.2f + h.mover->skinWidth, 2e-3f);
+             for (size_t i = 5; i < w.feet.size(); ++i)
+                 EXPECT_FALSE(w.feet[i] > 0.1f && w.feet[i] < 0.25f) << "half way up after move " << i;
          }},
-        {"stops at a step higher than the step offset",
+        {"climbs a low step walking in a crease of the step and a wall",
          [](TestWorld& w) {
-             AddBox(w, {3, 0.225f, 0}, {2, 0.45f, 4});
+             AddNamedBox(w, "step", {3, 0.05f, 0}, {2, 0.1f, 4});
+             AddNamedBox(w, "wall", {3, 1.5f, 1.05f}, {8, 3, 0.5f});
+         },
+         {0, 0, 0.2f},
+         {2, 0, 0.5f},
+         100,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked&) {
+             EXPECT_GT(h.Position().x, 3.0f);
+             EXPECT_NEAR(h.Foot(), 0.1f + h.mover->skinWidth, 2e-3f);
+         }},
+        {"stops at a step higher than the step offset, on its side",
+         [](TestWorld& w) {
+             AddNamedBox(w, "step", {3, 0.225f, 0}, {2, 0.45f, 4});
          },
          {0, 0.1f, 0},
          {2, 0, 0},
-         [](const Hero& h) {
+         100,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
              EXPECT_LT(h.Position().x, 2.0f - 0.2f);
-             EXPECT_LT(h.Foot(), 0.1f);
+             EXPECT_NEAR(h.Foot(), h.mover->skinWidth, 2e-3f);
+             EXPECT_TRUE(Touched(w, "step"));
          }},
         // Slabs rotated about z rise toward +x from about x = 2.5.
-        {"does not climb a slope steeper than the limit",
+        {"climbs a ramp under the slope limit, on the ground all the way",
          [](TestWorld& w) {
-             AddBox(w, {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60});
+             AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 30});
          },
          {0, 0.1f, 0},
          {3, 0, 0},
-         [](const Hero& h) {
+         100,
+         CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_GT(h.Foot(), 1.5f);
+             EXPECT_TRUE(Touched(w, "ramp"));
+             for (size_t i = 1; i < w.flags.size(); ++i)
+                 EXPECT_EQ(w.flags[i] & CollisionFlags::Sides, 0) << "a wall at move " << i;
+         }},
+        {"stands at the foot of a ramp over the slope limit, on the floor",
+         [](TestWorld& w) {
+             AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60});
+         },
+         {0, 0.1f, 0},
+         {3, 0, 0},
+         100,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
              EXPECT_LT(h.Foot(), 0.35f);
              EXPECT_LT(h.Position().x, 2.6f);
+             EXPECT_NEAR(h.Foot(), h.mover->skinWidth, 2e-3f) << "stands on the floor, not wedged";
+             EXPECT_TRUE(Touched(w, "ramp"));
+             EXPECT_TRUE(Touched(w, "floor"));
          }},
-        {"climbs a slope under the limit",
+        {"stands on ground steeper than the limit as on ground, sliding down it",
          [](TestWorld& w) {
-             AddBox(w, {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 30});
+             AddNamedBox(w, "ramp", {3, 0, 0}, {10, 0.5f, 4}, {0, 0, 60});
+         },
+         {3.5f, 2.5f, 0},
+         {},
+         0,
+         CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_TRUE(Touched(w, "ramp"));
+             EXPECT_LT(h.Position().x, 3.5f) << "slid down";
+         },
+         false,
+         {{0, -0.5f, 0}, {0, -0.5f, 0}, {0, -0.5f, 0}, {0, -0.5f, 0}}},
+        {"stops under a ceiling",
+         [](TestWorld& w) {
+             AddNamedBox(w, "ceiling", {0, 2.75f, 0}, {4, 0.5f, 4});
          },
          {0, 0.1f, 0},
-         {3, 0, 0},
-         [](const Hero& h) { EXPECT_GT(h.Foot(), 1.5f); }},
+         {},
+         0,
+         CollisionFlags::Above,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_NEAR(h.Foot() + h.mover->height, 2.5f - h.mover->skinWidth, 2e-3f);
+             EXPECT_TRUE(Touched(w, "ceiling"));
+         },
+         false,
+         {{0, 0.1f, 0}, {0, 0.1f, 0}, {0, 0.1f, 0}, {0, 0.1f, 0}, {0, 0.1f, 0}, {0, 0.1f, 0}, {0, 0.1f, 0}}},
+        {"lands from a fall",
+         [](TestWorld&) {},
+         {0, 3, 0},
+         {},
+         0,
+         CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_NEAR(h.Foot(), h.mover->skinWidth, 2e-3f);
+             EXPECT_TRUE(h.mover->isGrounded);
+             EXPECT_TRUE(Touched(w, "floor"));
+         },
+         false,
+         {{0, -1, 0}, {0, -1, 0}, {0.5f, -1, 0}, {0, -0.3f, 0}}},
         {"a 50 m/s walk stops at a 0.1 m wall",
          [](TestWorld& w) {
-             AddBox(w, {5, 1.5f, 0}, {0.1f, 3, 4});
+             AddNamedBox(w, "wall", {5, 1.5f, 0}, {0.1f, 3, 4});
          },
          {0, 0.1f, 0},
          {50, 0, 0},
-         [](const Hero& h) {
-             EXPECT_LT(h.Position().x, 5 - 0.05f - 0.5f + 1e-3f);
-             EXPECT_GT(h.Position().x, 5 - 0.05f - 0.5f - 0.1f);
+         10,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked&) {
+             EXPECT_NEAR(h.Position().x, 5 - 0.05f - 0.5f - h.mover->skinWidth, 2e-3f);
          }},
+        {"a wall 400 m long stops it as well as a short one",
+         [](TestWorld& w) {
+             AddNamedBox(w, "wall", {3, 1.5f, 0}, {1, 3, 400});
+             AddBox(w, {0, -0.5f, 0}, {40, 1, 400});
+         },
+         {0, 0, 150},
+         {3, 0, 0},
+         50,
+         CollisionFlags::Sides | CollisionFlags::Below,
+         [](const Hero& h, const Walked&) { EXPECT_NEAR(h.Position().x, 2.5f - 0.5f - h.mover->skinWidth, 2e-3f); }},
+        {"starting inside a box ends outside it",
+         [](TestWorld& w) {
+             AddNamedBox(w, "block", {0.3f, 1, 0}, {2, 2, 2});
+         },
+         {0, 0.2f, 0},
+         {},
+         0,
+         CollisionFlags::None,
+         [](const Hero& h, const Walked&) {
+             EXPECT_NEAR(h.Position().x, -0.7f - 0.5f - h.mover->skinWidth, 2e-3f) << "out the nearest side";
+         },
+         false,
+         {{0, 0, 0}}},
+        {"many tiny moves into a wall never creep into the skin",
+         [](TestWorld& w) {
+             AddNamedBox(w, "wall", {1.2f, 1.5f, 0}, {0.5f, 3, 6});
+         },
+         {0, 0, 0},
+         {},
+         0,
+         CollisionFlags::Sides,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_NEAR(h.Position().x, 0.95f - 0.5f - h.mover->skinWidth, 2e-3f);
+             int touching = 0;
+             for (int f : w.flags) touching += f == CollisionFlags::Sides ? 1 : 0;
+             EXPECT_GE(touching, 500 - 371) << "reported as soon as it touches";
+         },
+         false,
+         std::vector<Vec3>(500, Vec3(0.001f, 0, 0))},
+        {"stays grounded through zero moves",
+         [](TestWorld&) {},
+         {0, 0.5f, 0},
+         {},
+         0,
+         CollisionFlags::Below,
+         [](const Hero& h, const Walked& w) {
+             EXPECT_TRUE(h.mover->isGrounded);
+             for (size_t i = 2; i < w.flags.size(); ++i) EXPECT_EQ(w.flags[i], CollisionFlags::Below) << i;
+         },
+         false,
+         {{0, -1, 0}, {0, -0.1f, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld world;
         AddFloor(world);
+        world.Find("box")->name = "floor";
         c.build(world);
         Hero hero = AddHero(world, c.start);
         world.Step();
-        Walk(world, hero, c.velocity, 100);
-        c.expect(hero);
+        Walked walked = Drive(world, hero, c.velocity, c.frames, c.press, c.moves);
+        EXPECT_EQ(walked.Last(), c.lastFlags);
+        for (const MoverHit& hit : walked.lastHits)
+            EXPECT_NEAR(Clearance(hero, hit.collider), hero.mover->skinWidth, 2e-3f)
+                << "from " << hit.collider->Object().name;
+        c.expect(hero, walked);
     }
+}
+
+TEST(CharacterController, ANeverMovedMoverOnASlopeKeepsItsFirstLevelMotion) {
+    TestWorld world;
+    AddBox(world, {0, 0, 0}, {20, 1, 6}, {0, 0, 30});
+    // Resting a skin above the ramp's top face, as a settled mover would.
+    float top = 0.5f / std::cos(glm::radians(30.0f));
+    float lift = (0.5f + 0.08f) / std::cos(glm::radians(30.0f)) - 0.5f;
+    Hero hero = AddHero(world, {0, top + lift, 0});
+    world.Step();
+    hero.mover->Move({-0.2f, -0.3f, 0});
+    EXPECT_NEAR(hero.Position().x, -0.2f, 1e-3f);
+    EXPECT_TRUE(hero.mover->isGrounded);
 }
 
 TEST(CharacterController, StandsStillOnAWalkableSlopeUnderDownwardMoves) {

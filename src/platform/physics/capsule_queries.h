@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/core/vector_math.h"
+
+namespace tq {
+
+class Collider;
+
+// One solid the mover can meet, in world space: a box, a sphere, a capsule or one
+// triangle of a mesh.
+struct MoverSolid {
+    enum class Kind { Box, Sphere, Capsule, Triangle };
+    // Solids block and are pushed out of; bodies (dynamic) only block; triggers are only
+    // overlapped, to tell they were entered.
+    enum class Role { Solid, Body, Trigger };
+    Kind kind = Kind::Box;
+    Role role = Role::Solid;
+    Vec3 center{0};       // box
+    Vec3 axes[3]{};       // box: unit axes
+    Vec3 half{0};         // box: half sizes along the axes
+    Vec3 corner[3]{};     // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
+    Vec3 normal{0};       // triangle: unit, or zero when it has no area
+    float radius = 0;     // sphere, capsule
+    Vec3 low{0}, high{0}; // world bounds
+    Collider* collider = nullptr;
+};
+
+// Solids with their bounds filled in.
+MoverSolid BoxSolid(Vec3 center, Quat rotation, Vec3 half);
+MoverSolid SphereSolid(Vec3 center, float radius);
+MoverSolid CapsuleSolid(Vec3 a, Vec3 b, float radius);
+MoverSolid TriangleSolid(Vec3 a, Vec3 b, Vec3 c);
+
+// The mover's capsule: always upright, its segment `half` above and below `center`.
+struct UprightCapsule {
+    Vec3 center{0};
+    float half = 0;
+    float radius = 0;
+};
+
+struct CapsuleContact {
+    float fraction = 1;  // of the motion, when the surfaces touch
+    Vec3 point{0};       // on the solid
+    Vec3 normal{0};      // away from the solid
+    bool onFace = false; // a flat face rather than an edge or a corner
+};
+
+// Lowers `contact.fraction` when the capsule moving by `motion` touches `solid` sooner.
+// Surfaces the capsule moves away from or along are not met; one it starts inside and
+// moves into is met at once.
+bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 motion, CapsuleContact& contact);
+
+struct CapsuleGap {
+    float distance = 0; // between the surfaces; below zero they overlap that deep
+    Vec3 normal{0};     // the way out, away from the solid
+    Vec3 point{0};      // on the solid
+};
+
+// Whether the surfaces are certainly more than `beyond` apart; a cheap test before the exact one.
+bool SurelyApart(const MoverSolid& solid, const UprightCapsule& capsule, float beyond);
+
+// How far apart the capsule and the solid are, exactly.
+CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsule);
+
+// Whether the box around a capsule moving by `motion` reaches the solid's bounds.
+inline bool MayMeet(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 motion, float margin = 0) {
+    Vec3 reach(capsule.radius + margin, capsule.half + capsule.radius + margin, capsule.radius + margin);
+    Vec3 low = glm::min(capsule.center, capsule.center + motion) - reach;
+    Vec3 high = glm::max(capsule.center, capsule.center + motion) + reach;
+    return low.x <= solid.high.x && high.x >= solid.low.x && low.y <= solid.high.y && high.y >= solid.low.y &&
+           low.z <= solid.high.z && high.z >= solid.low.z;
+}
+
+} // namespace tq

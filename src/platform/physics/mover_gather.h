@@ -1,0 +1,39 @@
+#pragma once
+
+// Only the physics sources include this.
+
+#include <btBulletCollisionCommon.h>
+
+#include <vector>
+
+#include "platform/core/vector_math.h"
+#include "platform/physics/capsule_queries.h"
+
+namespace tq {
+
+class SceneObject;
+
+// Everything a mover's move can reach, taken from the broad phase once per move and
+// turned into the solids its closed-form tests use. Keeps its lists between moves.
+class MoverGather final : btBroadphaseAabbCallback, btTriangleCallback {
+public:
+    // Solids, bodies and triggers whose bounds meet [low, high], but not `self`'s family.
+    void Gather(btBroadphaseInterface& broadphase, Vec3 low, Vec3 high, const SceneObject& self,
+                std::vector<MoverSolid>& out);
+
+private:
+    bool process(const btBroadphaseProxy* proxy) override;
+    void processTriangle(btVector3* corners, int partId, int triangleIndex) override;
+    void AddShape(const btCollisionShape& shape, const btTransform& placement, MoverSolid::Role role,
+                  Collider* collider);
+
+    const SceneObject* self = nullptr;
+    std::vector<MoverSolid>* out = nullptr;
+    btVector3 queryLow, queryHigh;
+    // The mesh being walked: where its triangles go and whose they are.
+    btTransform meshPlacement;
+    MoverSolid::Role meshRole = MoverSolid::Role::Solid;
+    Collider* meshCollider = nullptr;
+};
+
+} // namespace tq
