@@ -586,6 +586,7 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
 
     std::map<ContactKey, Contact> now;
     GatherContacts(now);
+    NoteTriggersPlacedOnMovers();
     // A mover that made no move since the last step still touches what it touched then.
     std::sort(moversMoved.begin(), moversMoved.end());
     for (auto& [key, contact] : lastMoverTouches) {
@@ -606,6 +607,48 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
     }
     touching = std::move(keys);
     Deliver(started);
+}
+
+namespace {
+
+// The movers a trigger volume overlaps, with a point and normal of each touch.
+struct MoversTouched final : btCollisionWorld::ContactResultCallback {
+    explicit MoversTouched(const btCollisionObject& t) : trigger(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return proxy && proxy->kind == ProxyKind::Mover && !SameFamily(*proxy->object, *ProxyOf(&trigger)->object);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > kTouchDistance) return 0;
+        bool triggerFirst = w0->getCollisionObject() == &trigger;
+        const btCollisionObject* other = triggerFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Vec3 normal = FromBullet(triggerFirst ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
+        found.push_back({ProxyOf(other), FromBullet(cp.getPositionWorldOnA()), normal});
+        return 0;
+    }
+    struct Touch {
+        const Proxy* mover;
+        Vec3 point;
+        Vec3 normal;
+    };
+    const btCollisionObject& trigger;
+    std::vector<Touch> found;
+};
+
+} // namespace
+
+void PhysicsWorldImpl::NoteTriggersPlacedOnMovers() {
+    for (auto& record : records)
+        for (auto& proxy : record->proxies) {
+            if (proxy->kind != ProxyKind::StaticTrigger || proxy->placedAt <= placementsAtStep) continue;
+            MoversTouched touched(*proxy->body);
+            world->contactTest(proxy->body.get(), touched);
+            for (const auto& touch : touched.found)
+                NoteMoverTouch(static_cast<CharacterController&>(*touch.mover->colliders.front()),
+                               *proxy->colliders.front(), touch.point, touch.normal, true);
+        }
+    placementsAtStep = placements;
 }
 
 void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
