@@ -112,6 +112,6 @@ BENCHMARK(BM_Baseline_FrameWithoutDialogue)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return tq::bench::RunWithRatios(argc, argv,
-                                    {{"BM_FrameTypingThaiDialogue", "BM_Baseline_FrameWithoutDialogue", 0},
+                                    {{"BM_FrameTypingThaiDialogue", "BM_Baseline_FrameWithoutDialogue", 3},
                                      {"BM_FrameShowingTypedDialogue", "BM_Baseline_FrameWithoutDialogue", 0}});
 }

@@ -399,6 +399,6 @@ int main(int argc, char** argv) {
             {"BM_StepOfTheWorldWithoutMovers/1000", "BM_StepOfTheWorldWithoutMovers/100", 0},
             {"BM_StepWithColliders/10000", "BM_StepWithColliders/1000", 0},
             {"BM_BulletStepWithColliders/10000", "BM_BulletStepWithColliders/1000", 0},
-            {"BM_DeactivateAndActivateColliders/10000", "BM_DeactivateAndActivateColliders/1000", 0},
+            {"BM_DeactivateAndActivateColliders/10000", "BM_DeactivateAndActivateColliders/1000", 12},
         });
 }

@@ -1,5 +1,11 @@
 #include <malloc.h>
 
+#include <cstdio>
+#include <memory>
+
+#include "events/event_setting.h"
+#include "heap_use.h"
+#include "platform/engine/runtime.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -9,6 +15,35 @@ constexpr double kGrowthLimit = 12;
 
 tq::bench::RatioPair Growth(const std::string& name) { return {name + "/10000", name + "/1000", kGrowthLimit}; }
 
+constexpr int kHeapItems = 10000;
+constexpr double kHeapPerObjectLimit = 160;
+constexpr double kHeapPerStepLimit = 400;
+
+// Heap bytes that each of many plain objects, and each step of a long event chain, holds
+// in a live scene: the runtime's books on them included.
+bool ReportHeap() {
+    tq::Runtime runtime{tq::RuntimeConfig{}};
+    runtime.Step(1.0f / 60);
+    size_t before = tq::bench::HeapInUse();
+    for (int i = 0; i < kHeapItems; ++i) runtime.CreateObject("object");
+    runtime.Step(1.0f / 60);
+    double perObject = static_cast<double>(tq::bench::HeapInUse() - before) / kHeapItems;
+
+    tq::SceneObject& chain = runtime.CreateObject("chain");
+    runtime.Step(1.0f / 60);
+    before = tq::bench::HeapInUse();
+    for (int i = 0; i < kHeapItems; ++i) chain.AddComponent<tq::EventSetting>();
+    runtime.Step(1.0f / 60);
+    double perStep = static_cast<double>(tq::bench::HeapInUse() - before) / kHeapItems;
+
+    bool ok = perObject <= kHeapPerObjectLimit && perStep <= kHeapPerStepLimit;
+    std::printf("heap per object = %.0f B (limit %.0f) %s\n", perObject, kHeapPerObjectLimit,
+                perObject <= kHeapPerObjectLimit ? "ok" : "OVER");
+    std::printf("heap per event step = %.0f B (limit %.0f) %s\n", perStep, kHeapPerStepLimit,
+                perStep <= kHeapPerStepLimit ? "ok" : "OVER");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -17,24 +52,33 @@ int main(int argc, char** argv) {
     // that grow with its size and have nothing to do with the runtime.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return tq::bench::RunWithRatios(argc, argv,
-                                    {
-                                        {"BM_FrameOf10kIdleBehaviours", "BM_Baseline_VirtualCallsOver10k", 2.0},
-                                        {"BM_RoutineResumes10k", "BM_Baseline_BareCoroutineResumes10k", 3.0},
-                                        // Judged by its absolute time per step; the ratio is for the record.
-                                        {"BM_ActivateEventChainOf30", "BM_Baseline_30VirtualWrites", 0},
-                                        // Cost per step is flat in the length of the chain.
-                                        {"BM_ActivateEventChainOf3000", "BM_ActivateEventChainOf30", 1.5, 3000, 30},
-                                        // A waiting chain costs the same per frame whatever its length.
-                                        {"BM_FrameOfWaitingChain/1000", "BM_FrameOfWaitingChain/100", 1.5},
-                                        {"BM_FrameOfWaitingChain/10000", "BM_FrameOfWaitingChain/1000", 1.5},
-                                        Growth("BM_DestroyObjects"),
-                                        Growth("BM_DestroyObjectsNow"),
-                                        Growth("BM_DestroyObjectsWithRoutines"),
-                                        Growth("BM_DestroyChildrenOfOneParent"),
-                                        Growth("BM_DeactivateObjectsWithRoutines"),
-                                        Growth("BM_StartRoutines"),
-                                        Growth("BM_AddComponents"),
-                                        Growth("BM_FindWithTagOncePerObject"),
-                                    });
+    int status =
+        tq::bench::RunWithRatios(argc, argv,
+                                 {
+                                     {"BM_FrameOf10kIdleBehaviours", "BM_Baseline_VirtualCallsOver10k", 2.0},
+                                     {"BM_RoutineResumes10k", "BM_Baseline_BareCoroutineResumes10k", 3.0},
+                                     {"BM_RoutinesWaitingSeconds10k", "BM_Baseline_BareResumes10k", 3.0},
+                                     {"BM_RoutineResumes100k", "BM_Baseline_BareResumes100k", 3.0},
+                                     // Judged by its absolute time per step; the ratio is for the record.
+                                     {"BM_ActivateEventChainOf30", "BM_Baseline_30VirtualWrites", 0},
+                                     // Cost per step is flat in the length of the chain.
+                                     {"BM_ActivateEventChainOf3000", "BM_ActivateEventChainOf30", 1.5, 3000, 30},
+                                     // A waiting chain costs the same per frame whatever its length.
+                                     {"BM_FrameOfWaitingChain/1000", "BM_FrameOfWaitingChain/100", 1.5},
+                                     {"BM_FrameOfWaitingChain/10000", "BM_FrameOfWaitingChain/1000", 1.5},
+                                     Growth("BM_DestroyObjects"),
+                                     Growth("BM_DestroyObjectsNow"),
+                                     Growth("BM_DestroyObjectsWithRoutines"),
+                                     Growth("BM_DestroyChildrenOfOneParent"),
+                                     Growth("BM_DeactivateObjectsWithRoutines"),
+                                     Growth("BM_StartRoutines"),
+                                     Growth("BM_AddComponents"),
+                                     Growth("BM_FindWithTagOncePerObject"),
+                                     Growth("BM_FindOncePerObject"),
+                                     Growth("BM_FindObjectOfTypeOncePerObject"),
+                                     Growth("BM_StartQueueOneEnabledPerFrame"),
+                                     {"BM_LoadSceneOf10kObjects", "BM_Baseline_ParseJsonOf10kObjects", 1.2},
+                                 });
+    if (!ReportHeap()) status = 1;
+    return status;
 }

@@ -75,7 +75,12 @@ void AnimateText::Update() {
     } else {
         wait += Time().unscaledDeltaTime;
     }
-    if (textUI) textUI->text = showText;
+    if (textUI) {
+        // The label lays out the whole text once and shows as much as is typed.
+        if (!begin) textUI->typingText.clear();
+        else if (textUI->typingText != wordComplete) textUI->typingText = wordComplete;
+        textUI->text = showText;
+    }
 }
 
 bool AnimateText::TakesPressThisFrame() const {
@@ -88,7 +93,10 @@ bool AnimateText::TakesPressThisFrame() const {
 void AnimateText::DoneText() {
     if (begin) {
         showText = wordComplete;
-        if (textUI) textUI->text = showText;
+        if (textUI) {
+            textUI->typingText.clear();
+            textUI->text = showText;
+        }
         begin = false;
         return;
     }

@@ -179,3 +179,34 @@ TEST_F(Scheduler, AWaitOfNoNumberNeverEndsAndHoldsUpNoOther) {
 
 } // namespace
 } // namespace tq
+
+namespace tq {
+namespace {
+
+Runtime* runnerWorld = nullptr;
+
+// Timed waits filed in different frames may end together; they still resume in the
+// order their routines started, and one may stop another due later in the same pass.
+TEST_F(Scheduler, TimedWaitsEndingTogetherResumeInStartOrder) {
+    RoutineId second = 0;
+    auto late = [](std::string name) -> Routine {
+        co_await NextFrame();
+        co_await Wait(0.03); // ends with the 0.05 s wait begun a frame earlier
+        Note(name);
+    };
+    auto stopper = [](RoutineId& victim) -> Routine {
+        co_await Wait(0.05);
+        Note("stopper");
+        runnerWorld->Routines().Stop(victim);
+    };
+    runnerWorld = &world.runtime;
+    runner->StartRoutine(late("first"));
+    runner->StartRoutine(stopper(second));
+    second = runner->StartRoutine(Runner::Timed("second", 0.05));
+    runner->StartRoutine(Runner::Timed("third", 0.05));
+    world.Step(4);
+    EXPECT_EQ(notes, (std::vector<std::string>{"first", "stopper", "second gone", "third", "third gone"}));
+}
+
+} // namespace
+} // namespace tq

@@ -2,7 +2,9 @@
 
 #include "platform/core/class_builder.h"
 
-#include "platform/engine/runtime.h"
+#include "platform/core/routine_scheduler.h"
+#include "platform/core/scene_host.h"
+#include "platform/core/scene_object.h"
 
 namespace tq {
 
@@ -16,6 +18,7 @@ void Behaviour::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
     if (!awoken || !objectActive) return;
+    if (enabled && !started) Host().QueueStart(*this);
     if (enabled) OnEnable();
     else OnDisable();
 }
@@ -24,22 +27,20 @@ bool Behaviour::IsActiveAndEnabled() const { return enabled && Object().ActiveIn
 
 RoutineId Behaviour::StartRoutine(Routine routine) {
     if (!Object().ActiveInHierarchy()) {
-        World().log.Write("Routine not started: object '" + Object().name + "' is inactive");
+        Host().log.Write("Routine not started: object '" + Object().name + "' is inactive");
         return 0;
     }
-    return World().Routines().Start(*this, std::move(routine));
+    return Host().Routines().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineId id) { World().Routines().Stop(id); }
+void Behaviour::StopRoutine(RoutineId id) { Host().Routines().Stop(id); }
 
-void Behaviour::StopAllRoutines() { World().Routines().StopOwnedBy(*this); }
+void Behaviour::StopAllRoutines() { Host().Routines().StopOwnedBy(*this); }
 
-const TimeState& Behaviour::Time() const { return World().Time(); }
+const TimeState& Behaviour::Time() const { return Host().Time(); }
 
-void Behaviour::LogLine(std::string line) const { World().log.Write(std::move(line)); }
+void Behaviour::LogLine(std::string line) const { Host().log.Write(std::move(line)); }
 
-RandomSource& Behaviour::Random() const { return World().random; }
-
-PhysicsWorld& Behaviour::Physics() const { return World().Physics(); }
+RandomSource& Behaviour::Random() const { return Host().random; }
 
 } // namespace tq

@@ -16,6 +16,7 @@ struct MoverHit;
 class Log;
 class PhysicsWorld;
 class RandomSource;
+class Runtime;
 struct TimeState;
 
 // Base of all game logic. The runtime calls the lifecycle points below; overrides must
@@ -55,7 +56,10 @@ public:
     const TimeState& Time() const;
     void LogLine(std::string line) const;
     RandomSource& Random() const;
-    PhysicsWorld& Physics() const;
+    template <class R = Runtime>
+    PhysicsWorld& Physics() const {
+        return World<R>().Physics();
+    }
 
 private:
     friend class Runtime;
@@ -64,6 +68,7 @@ private:
     bool enabled = true;
     bool awoken = false;
     bool started = false;
+    bool queuedToStart = false; // in the runtime's start queue
     // The object's active-in-hierarchy, kept here so the frame loop reads one object.
     bool objectActive = false;
     // Slot of the first of this behaviour's routines; the scheduler links the rest.

@@ -1,6 +1,7 @@
 #include "platform/core/class_info.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/routine_scheduler.h"
@@ -40,6 +41,11 @@ const OperationInfo* ClassInfo::FindOperation(std::string_view opName, ArgKind a
 void StartRoutineOn(Behaviour& owner, Routine routine) { owner.StartRoutine(std::move(routine)); }
 
 namespace detail {
+
+uint32_t NextClassSerial() {
+    static std::atomic<uint32_t> next{0};
+    return next++;
+}
 
 void FillLifecycleFlags(ClassInfo& built, bool update, bool lateUpdate, bool fixedUpdate, bool onGui) {
     built.isBehaviour = true;

@@ -21,6 +21,7 @@
 //
 // The base class's table comes first, without being asked for.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -79,6 +80,8 @@ class ClassInfo {
 public:
     std::string name;
     std::string baseName;
+    const ClassInfo* base = nullptr; // null for classes straight on Component
+    uint32_t serial = 0;             // dense, from 0, in the order tables are built
     std::function<std::unique_ptr<Component>()> create;
     std::vector<std::shared_ptr<const FieldInfo>> fields;
     std::vector<OperationInfo> operations;
@@ -130,6 +133,7 @@ void AddBaseTable(ClassInfo& built) {
         static_assert(std::is_base_of_v<B, T>, "TQ_CLASS names a base the class does not derive from");
         const ClassInfo& baseInfo = ClassOf<B>();
         built.baseName = baseInfo.name;
+        built.base = &baseInfo;
         built.fields = baseInfo.fields;
         built.operations = baseInfo.operations;
     } else {
@@ -137,6 +141,7 @@ void AddBaseTable(ClassInfo& built) {
     }
 }
 
+uint32_t NextClassSerial();
 void FillLifecycleFlags(ClassInfo& built, bool update, bool lateUpdate, bool fixedUpdate, bool onGui);
 
 } // namespace detail
@@ -149,6 +154,7 @@ const ClassInfo& ClassOf() {
     static const ClassInfo info = [] {
         ClassInfo built;
         built.name = std::string(T::ClassName);
+        built.serial = detail::NextClassSerial();
         detail::AddBaseTable<T>(built);
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             built.create = [] { return std::make_unique<T>(); };
@@ -164,6 +170,13 @@ const ClassInfo& ClassOf() {
     }();
     return info;
 }
+
+// Whether T declares itself with TQ_CLASS (a class that only inherits one does not).
+template <class T>
+concept ReflectedClass = requires {
+    typename T::Self;
+}
+&&std::is_same_v<typename T::Self, T>;
 
 // The classes a scene file may name. Every TQ_CLASS adds itself to Global() when the
 // program starts; tables are built when first looked up.

@@ -18,6 +18,6 @@ const std::shared_ptr<LinkAnchor>& Component::Anchor() const {
 
 Transform& Component::GetTransform() const { return object->transform; }
 
-Runtime& Component::World() const { return object->World(); }
+SceneHost& Component::Host() const { return object->Host(); }
 
 } // namespace tq

@@ -9,6 +9,7 @@ namespace tq {
 
 class ClassInfo;
 class Runtime;
+class SceneHost;
 class SceneObject;
 class Transform;
 
@@ -24,7 +25,12 @@ public:
     // False only for a detached sample (the class listing reads defaults from one).
     bool HasObject() const { return object != nullptr; }
     Transform& GetTransform() const;
-    Runtime& World() const;
+    // The runtime with all its subsystems; for code above the engine, which includes it.
+    template <class R = Runtime>
+    R& World() const {
+        return static_cast<R&>(Host());
+    }
+    SceneHost& Host() const;
     const ClassInfo& Class() const { return *classInfo; }
     const std::string& ComponentId() const { return componentId; }
 

@@ -30,8 +30,10 @@ public:
         bool running = false; // on the stack now, so a stop only marks it
         bool cancelled = false;
         double seconds = 0;
-        std::function<bool()> until; // set only by a wait on a condition
-        uint64_t order = 0;          // start order among all routines
+        // Set only by a wait on a condition; the condition lives in the awaiter, which the
+        // routine's frame holds while it waits, so the frame of every other routine stays small.
+        const std::function<bool()>* until = nullptr;
+        uint64_t order = 0; // start order among all routines
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -77,7 +79,7 @@ struct UntilAwaiter {
     void await_suspend(Routine::Handle h) noexcept {
         Routine::promise_type& p = h.promise();
         p.wait = WaitKind::Until;
-        p.until = std::move(condition);
+        p.until = &condition;
     }
     void await_resume() const noexcept {}
 };

@@ -66,9 +66,18 @@ inline void RoutineScheduler::Resume(const Entry& entry) {
     promise.running = true;
     entry.handle.resume();
     promise.running = false;
-    // A finished routine has no wait noted, so this is the plain next-frame case.
-    if (promise.wait == WaitKind::NextFrame && !promise.cancelled) PushNextFrame(entry, promise.order);
-    else File(entry);
+    // A finished routine has no wait noted, so these are the plain cases.
+    if (!promise.cancelled) {
+        if (promise.wait == WaitKind::NextFrame) {
+            PushNextFrame(entry, promise.order);
+            return;
+        }
+        if (promise.wait == WaitKind::ScaledSeconds) {
+            PushTimed(scaled, time.time + promise.seconds, entry, promise.order);
+            return;
+        }
+    }
+    File(entry);
 }
 
 void RoutineScheduler::File(const Entry& entry) {
@@ -79,10 +88,10 @@ void RoutineScheduler::File(const Entry& entry) {
     }
     switch (promise.wait) {
     case WaitKind::ScaledSeconds:
-        PushTimed(scaled, time.time + promise.seconds, entry);
+        PushTimed(scaled, time.time + promise.seconds, entry, promise.order);
         break;
     case WaitKind::UnscaledSeconds:
-        PushTimed(unscaled, time.unscaledTime + promise.seconds, entry);
+        PushTimed(unscaled, time.unscaledTime + promise.seconds, entry, promise.order);
         break;
     case WaitKind::NextPhysicsStep:
         physics.Push(entry, time.physicsStepCount);
@@ -98,10 +107,16 @@ void RoutineScheduler::File(const Entry& entry) {
     }
 }
 
-void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry) {
+inline void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry, uint64_t order) {
     // A wait of no number is never over, as before; in the heap it would hide the others.
     if (std::isnan(at)) return;
-    heap.items.push_back({at, time.frameCount, entry});
+    if (heap.head == heap.queue.size() || heap.queue.back().at <= at) {
+        if (order < heap.lastOrder) heap.ordered = false;
+        heap.lastOrder = order;
+        heap.queue.push_back({at, time.frameCount, order, entry});
+        return;
+    }
+    heap.items.push_back({at, time.frameCount, order, entry});
     std::push_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
 }
 
@@ -172,8 +187,12 @@ void RoutineScheduler::StopAll() {
 }
 
 void RoutineScheduler::Tidy(TimedHeap& heap) {
-    if (heap.stale <= kStaleSlack || heap.stale * 2 <= heap.items.size()) return;
-    std::erase_if(heap.items, [this](const TimedEntry& t) { return !Live(t.entry); });
+    if (heap.draining || heap.stale <= kStaleSlack || heap.stale * 2 <= heap.Size()) return;
+    auto dead = [this](const TimedEntry& t) { return !Live(t.entry); };
+    heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
+    heap.head = 0;
+    std::erase_if(heap.queue, dead);
+    std::erase_if(heap.items, dead);
     std::make_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
     heap.stale = 0;
 }
@@ -194,6 +213,25 @@ void RoutineScheduler::TidyPhysics() {
 }
 
 void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
+    auto& queue = heap.queue;
+    while (heap.head < queue.size() && now + kDueTolerance >= queue[heap.head].at) {
+        const TimedEntry& front = queue[heap.head];
+        if (!Live(front.entry)) {
+            if (heap.stale > 0) --heap.stale;
+        } else if (front.since >= time.frameCount) {
+            break; // it and all filed after it suspended in this very frame
+        } else {
+            due.push_back({front.order, front.entry});
+        }
+        ++heap.head;
+    }
+    if (heap.head == queue.size()) {
+        heap.EmptyQueue();
+    } else if (heap.head > kStaleSlack && heap.head * 2 > queue.size()) {
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
+        heap.head = 0;
+    }
+
     auto& items = heap.items;
     held.clear();
     while (!items.empty() && now + kDueTolerance >= items.front().at) {
@@ -205,7 +243,7 @@ void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
         } else if (top.since >= time.frameCount) {
             held.push_back(top);
         } else {
-            due.push_back({top.entry.handle.promise().order, top.entry});
+            due.push_back({top.order, top.entry});
         }
     }
     for (const TimedEntry& t : held) {
@@ -239,10 +277,10 @@ void RoutineScheduler::ResumeDue() {
         // An earlier routine of this pass may have stopped this one.
         if (!Live(entry)) continue;
         Routine::promise_type& promise = entry.handle.promise();
-        if (promise.wait == WaitKind::Until && promise.until) {
+        if (promise.wait == WaitKind::Until && promise.until && *promise.until) {
             // Asked at its turn, so it sees what earlier routines of this pass did.
             promise.running = true;
-            bool ready = promise.until();
+            bool ready = (*promise.until)();
             promise.running = false;
             if (promise.cancelled) {
                 Finish(entry.slot);
@@ -252,7 +290,7 @@ void RoutineScheduler::ResumeDue() {
                 until.Push(entry, time.frameCount);
                 continue;
             }
-            promise.until = nullptr; // let go of what the condition holds
+            promise.until = nullptr;
         }
         Resume(entry);
     }
@@ -260,14 +298,91 @@ void RoutineScheduler::ResumeDue() {
     if (batch.capacity() > due.capacity()) due.swap(batch);
 }
 
-void RoutineScheduler::ResumeFrameWaits() {
-    due.clear();
-    TakeDue(scaled, time.time);
-    TakeDue(unscaled, time.unscaledTime);
-    if (due.empty() && until.items.empty() && nextFrameInOrder) {
-        ResumeNextFrameList(); // the common frame: only next-frame waits, in start order
+size_t RoutineScheduler::QueuedDue(const TimedHeap& heap, double now, bool* inOrder) const {
+    const double dueBy = now + kDueTolerance;
+    const uint64_t frame = time.frameCount;
+    const TimedEntry* begin = heap.queue.data() + heap.head;
+    const TimedEntry* end = heap.queue.data() + heap.queue.size();
+    const TimedEntry* t = begin;
+    uint64_t lastOrder = 0;
+    bool ordered = true;
+    for (; t != end && dueBy >= t->at && t->since < frame; ++t) {
+        ordered &= t->order > lastOrder;
+        lastOrder = t->order;
+    }
+    if (inOrder) *inOrder = ordered;
+    return static_cast<size_t>(t - begin);
+}
+
+bool RoutineScheduler::HeapDue(const TimedHeap& heap, double now) {
+    return !heap.items.empty() && now + kDueTolerance >= heap.items.front().at;
+}
+
+void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
+    const size_t first = heap.head;
+    if (first + count == heap.queue.size()) {
+        // All of it is due: resume from the old list while the next waits fill a new one.
+        std::vector<TimedEntry> list;
+        list.swap(heap.queue);
+        heap.queue.swap(spareQueue);
+        heap.EmptyQueue();
+        for (size_t i = first; i < list.size(); ++i) {
+            const Entry& entry = list[i].entry;
+            if (Live(entry)) Resume(entry);
+            else if (heap.stale > 0) --heap.stale;
+        }
+        list.clear();
+        spareQueue.swap(list);
+        Tidy(heap);
         return;
     }
+    // Resumed routines file their next waits at the back of this same queue.
+    heap.draining = true;
+    for (size_t i = first; i < first + count; ++i) {
+        Entry entry = heap.queue[i].entry;
+        if (Live(entry)) Resume(entry);
+        else if (heap.stale > 0) --heap.stale;
+    }
+    heap.draining = false;
+    heap.head = first + count;
+    if (heap.head == heap.queue.size()) {
+        heap.EmptyQueue();
+    } else if (heap.head > kStaleSlack && heap.head * 2 > heap.queue.size()) {
+        heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
+        heap.head = 0;
+    }
+    Tidy(heap);
+    return;
+}
+
+void RoutineScheduler::ResumeFrameWaits() {
+    due.clear();
+    // The common frames: only one kind of wait is over, and its routines are in start order.
+    const bool othersIdle = until.items.empty() && !HeapDue(scaled, time.time) &&
+                            !HeapDue(unscaled, time.unscaledTime) && QueuedDue(unscaled, time.unscaledTime) == 0;
+    if (othersIdle) {
+        bool inOrder = false;
+        size_t timed = 0;
+        const std::vector<TimedEntry>& queue = scaled.queue;
+        if (scaled.ordered && scaled.head < queue.size() && time.time + kDueTolerance >= queue.back().at &&
+            queue.back().since < time.frameCount) {
+            // Ends and filings only grow along the queue: the last one over means all are.
+            timed = queue.size() - scaled.head;
+            inOrder = true;
+        } else {
+            timed = QueuedDue(scaled, time.time, &inOrder);
+        }
+        if (timed == 0 && nextFrameInOrder) {
+            ResumeNextFrameList();
+            return;
+        }
+        if (timed > 0 && inOrder && nextFrame.Older(time.frameCount) == 0) {
+            ResumeQueued(scaled, timed);
+            return;
+        }
+    }
+    TakeDue(scaled, time.time);
+    TakeDue(unscaled, time.unscaledTime);
     TakeFromList(nextFrame, time.frameCount);
     nextFrameInOrder = true;
     lastNextFrameOrder = 0;

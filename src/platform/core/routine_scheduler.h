@@ -70,11 +70,30 @@ private:
     struct TimedEntry {
         double at;
         uint64_t since;
+        uint64_t order; // the routine's start order, kept here so sorting reads no frame
         Entry entry;
     };
+    // Waits that end no sooner than every wait filed before them (the usual case: many
+    // routines waiting the same time) queue up in filing order, which is also the order
+    // of their ends and of their starts, so taking them costs no search and no sort. Only
+    // the others go on the heap.
     struct TimedHeap {
+        std::vector<TimedEntry> queue; // from `head` on, in filing order and order of `at`
+        size_t head = 0;
         std::vector<TimedEntry> items; // a min-heap on `at`
         size_t stale = 0;
+        bool draining = false; // the queue is being resumed from: it must not be compacted
+        // Every entry of the queue was filed after one that started earlier, as when all
+        // its routines resumed together in one frame.
+        bool ordered = true;
+        uint64_t lastOrder = 0;
+        void EmptyQueue() {
+            queue.clear();
+            head = 0;
+            ordered = true;
+            lastOrder = 0;
+        }
+        size_t Size() const { return queue.size() - head + items.size(); }
     };
     struct DueEntry {
         uint64_t order;
@@ -86,7 +105,12 @@ private:
     void Resume(const Entry& entry);
     void File(const Entry& entry);
     void PushNextFrame(const Entry& entry, uint64_t order);
-    void PushTimed(TimedHeap& heap, double at, const Entry& entry);
+    void PushTimed(TimedHeap& heap, double at, const Entry& entry, uint64_t order);
+    // How many waits at the front of the queue are over; `inOrder` tells whether those
+    // are in start order.
+    size_t QueuedDue(const TimedHeap& heap, double now, bool* inOrder = nullptr) const;
+    static bool HeapDue(const TimedHeap& heap, double now);
+    void ResumeQueued(TimedHeap& heap, size_t count);
     void Cancel(uint32_t slot);
     void Finish(uint32_t slot);
     void Unlink(uint32_t slot);
@@ -117,6 +141,7 @@ private:
     std::vector<DueEntry> due;
     std::vector<Entry> spare;
     std::vector<TimedEntry> held; // due by time but suspended in this very frame
+    std::vector<TimedEntry> spareQueue;
 };
 
 } // namespace tq

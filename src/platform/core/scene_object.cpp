@@ -1,10 +1,10 @@
 #include "platform/core/scene_object.h"
 
-#include "platform/engine/runtime.h"
+#include "platform/core/scene_host.h"
 
 namespace tq {
 
-SceneObject::SceneObject(Runtime& owner, std::string objectName) : name(std::move(objectName)), runtime(&owner) {}
+SceneObject::SceneObject(SceneHost& owner, std::string objectName) : name(*this, std::move(objectName)), host(&owner) {}
 
 SceneObject::~SceneObject() {
     if (anchor) anchor->alive = false;
@@ -20,16 +20,20 @@ Component* SceneObject::AddComponent(const ClassInfo& info) {
     Component* added = made.get();
     components.push_back(std::move(made));
     ++componentsVersion;
-    if (live) runtime->OnComponentAdded(*this, *added);
+    if (live) host->OnComponentAdded(*this, *added);
     return added;
 }
 
 void SceneObject::OnTagChanged(const std::string& previous) {
-    if (live) runtime->OnTagChanged(*this, previous);
+    if (live) host->OnTagChanged(*this, previous);
+}
+
+void SceneObject::OnNameChanged(const std::string& previous) {
+    if (live) host->OnNameChanged(*this, previous);
 }
 
 void SceneObject::OnParentChanged() {
-    if (live) ++runtime->shapeVersion;
+    if (live) host->OnParentChanged(*this);
 }
 
 void SceneObject::SetActive(bool active) {
@@ -44,7 +48,7 @@ void SceneObject::RefreshActiveInHierarchy() {
     bool now = activeSelf && (!parent || parent->Object().ActiveInHierarchy());
     if (now != activeInHierarchy) {
         activeInHierarchy = now;
-        if (live) runtime->OnActiveChanged(*this, now);
+        if (live) host->OnActiveChanged(*this, now);
     }
     std::vector<Transform*> kids = transform.Children(); // Awake may re-parent
     for (Transform* child : kids) child->Object().RefreshActiveInHierarchy();

@@ -9,26 +9,33 @@
 #include "platform/core/class_info.h"
 #include "platform/core/component.h"
 #include "platform/core/link.h"
+#include "platform/core/object_name.h"
 #include "platform/core/object_tag.h"
 #include "platform/core/transform.h"
 
 namespace tq {
 
 class Runtime;
+class SceneHost;
 
 // A named, tagged object in a scene with a transform and an ordered list of components.
 class SceneObject {
 public:
-    SceneObject(Runtime& owner, std::string objectName);
+    SceneObject(SceneHost& owner, std::string objectName);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    std::string name;
+    ObjectName name;
     ObjectTag tag{*this};
     Transform transform{*this};
 
-    Runtime& World() const { return *runtime; }
+    // The runtime with all its subsystems; for code above the engine, which includes it.
+    template <class R = Runtime>
+    R& World() const {
+        return static_cast<R&>(*host);
+    }
+    SceneHost& Host() const { return *host; }
     const std::string& FileId() const { return fileId; }
 
     bool ActiveSelf() const { return activeSelf; }
@@ -87,11 +94,13 @@ private:
     friend class Transform;
     friend class SceneLoader;
     friend class ObjectTag;
+    friend class ObjectName;
     void RefreshActiveInHierarchy();
     void OnTagChanged(const std::string& previous);
+    void OnNameChanged(const std::string& previous);
     void OnParentChanged();
 
-    Runtime* runtime;
+    SceneHost* host;
     std::string fileId;
     std::vector<std::unique_ptr<Component>> components;
     mutable std::shared_ptr<LinkAnchor> anchor;

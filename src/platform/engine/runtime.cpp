@@ -32,7 +32,7 @@ std::string Number(double value) {
 } // namespace
 
 Runtime::Runtime(RuntimeConfig runtimeConfig, std::shared_ptr<ClassRegistry> registry)
-    : random(runtimeConfig.seed), config(std::move(runtimeConfig)),
+    : SceneHost(runtimeConfig.seed), config(std::move(runtimeConfig)),
       classes(registry ? std::move(registry)
                        : std::shared_ptr<ClassRegistry>(&ClassRegistry::Global(), [](ClassRegistry*) {})),
       assets(config.contentRoot, config.generatedRoot), ui(std::make_unique<UiSystem>(*this)) {}
@@ -101,24 +101,25 @@ void Runtime::CallEach(const std::vector<Behaviour*>& list) {
     }
 }
 
+void Runtime::QueueStart(Behaviour& behaviour) {
+    if (behaviour.queuedToStart || behaviour.started) return;
+    behaviour.queuedToStart = true;
+    startQueue.push_back(&behaviour);
+}
+
 void Runtime::RunStarts() {
-    // Start may create behaviours that also need starting: loop until none is left.
+    // Start may create behaviours that also need starting: loop until none is left. Only
+    // enabled behaviours of active objects are queued; one disabled or deactivated since
+    // leaves the queue and joins it again when it is enabled or activated.
     while (!startQueue.empty()) {
         std::vector<Behaviour*> batch;
         batch.swap(startQueue);
-        std::vector<Behaviour*> waiting;
         for (Behaviour* b : batch) {
-            if (b->Object().IsDestroyed()) continue;
-            if (!b->enabled || !b->Object().ActiveInHierarchy()) {
-                waiting.push_back(b);
-                continue;
-            }
+            b->queuedToStart = false;
+            if (b->started || b->Object().IsDestroyed() || !b->enabled || !b->objectActive) continue;
             b->started = true;
             b->Start();
         }
-        bool anyNew = !startQueue.empty();
-        startQueue.insert(startQueue.begin(), waiting.begin(), waiting.end());
-        if (!anyNew) break;
     }
 }
 
@@ -157,6 +158,7 @@ void Runtime::EndOfFrame() {
 
 void Runtime::PurgeDestroyed() {
     if (dying.empty()) return;
+    SweepLookups();
     auto dead = [](Behaviour* b) { return b->Object().IsDestroyed(); };
     std::erase_if(updateList, dead);
     std::erase_if(lateUpdateList, dead);
@@ -218,6 +220,9 @@ void Runtime::MakeLive(const std::vector<SceneObject*>& created) {
     for (SceneObject* object : created) {
         object->live = true;
         RefreshTagIndex(*object);
+        if (nameIndexOn) IndexName(*object);
+        if (classIndexOn)
+            for (const auto& c : object->components) IndexClasses(*object, *c);
     }
     for (SceneObject* object : created)
         if (object->ActiveInHierarchy()) Awaken(*object);
@@ -235,14 +240,17 @@ bool Runtime::AwakenComponent(SceneObject& object, Component& component) {
     auto* b = AsBehaviour(component);
     if (!b) return true;
     b->objectActive = true;
-    if (b->awoken) return true;
+    if (b->awoken) {
+        if (b->enabled) QueueStart(*b);
+        return true;
+    }
     b->awoken = true;
     const ClassInfo& info = b->Class();
     if (info.hasUpdate) updateList.push_back(b);
     if (info.hasLateUpdate) lateUpdateList.push_back(b);
     if (info.hasFixedUpdate) fixedUpdateList.push_back(b);
     if (info.hasOnGui) guiList.push_back(b);
-    startQueue.push_back(b);
+    if (b->enabled) QueueStart(*b);
     b->Awake();
     // Awake may have deactivated or destroyed its own object; the rest then wait.
     return !object.IsDestroyed() && object.ActiveInHierarchy();
@@ -250,6 +258,7 @@ bool Runtime::AwakenComponent(SceneObject& object, Component& component) {
 
 void Runtime::OnComponentAdded(SceneObject& object, Component& component) {
     ++shapeVersion;
+    if (classIndexOn) IndexClasses(object, component);
     // Only the new component joins and wakes; the others have already.
     if (object.ActiveInHierarchy()) SetInScene(component, true);
     if (object.ActiveInHierarchy()) AwakenComponent(object, component);
@@ -365,6 +374,7 @@ void Runtime::MarkDestroyed(SceneObject& object) {
             routines.StopOwnedBy(*b);
         }
     }
+    NoteDead(object);
     dying.push_back({object.sceneOrder, &object});
     ++shapeVersion;
 }
@@ -388,9 +398,85 @@ SceneObject* Runtime::FindWithTag(std::string_view tag) const {
 }
 
 SceneObject* Runtime::Find(std::string_view name) const {
-    for (const auto& object : objects)
-        if (object->ActiveInHierarchy() && object->name == name) return object.get();
+    if (!nameIndexOn) {
+        nameIndexOn = true;
+        for (const auto& object : objects)
+            if (!object->destroyed) IndexName(*object);
+    }
+    auto it = byName.find(name);
+    if (it == byName.end()) return nullptr;
+    for (SceneObject* object : it->second.InOrder())
+        if (object->ActiveInHierarchy()) return object;
     return nullptr;
+}
+
+const std::vector<SceneObject*>& Runtime::ObjectsWithClass(const ClassInfo& info) const {
+    if (!classIndexOn) {
+        classIndexOn = true;
+        for (const auto& object : objects)
+            if (!object->destroyed)
+                for (const auto& c : object->components) IndexClasses(*object, *c);
+    }
+    static const std::vector<SceneObject*> none;
+    return info.serial < byClass.size() ? byClass[info.serial].InOrder() : none;
+}
+
+const std::vector<SceneObject*>& Runtime::Lookup::InOrder() {
+    if (!sorted) {
+        std::sort(objects.begin(), objects.end(), SceneOrder());
+        objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+        sorted = true;
+    }
+    return objects;
+}
+
+void Runtime::IndexName(SceneObject& object) const { byName.try_emplace(object.name.str()).first->second.Add(&object); }
+
+void Runtime::IndexClasses(SceneObject& object, const Component& component) const {
+    for (const ClassInfo* c = &component.Class(); c; c = c->base) {
+        if (c->serial >= byClass.size()) byClass.resize(c->serial + 1);
+        byClass[c->serial].Add(&object);
+    }
+}
+
+void Runtime::OnNameChanged(SceneObject& object, const std::string& previous) {
+    if (!nameIndexOn || object.destroyed) return;
+    if (auto it = byName.find(previous); it != byName.end()) {
+        std::erase(it->second.objects, &object);
+        if (it->second.objects.empty()) byName.erase(it);
+    }
+    IndexName(object);
+}
+
+void Runtime::NoteDead(SceneObject& object) {
+    if (nameIndexOn)
+        if (auto it = byName.find(object.name.str()); it != byName.end() && !it->second.hasDead) {
+            it->second.hasDead = true;
+            namesWithDead.push_back(it->first);
+        }
+    if (classIndexOn)
+        for (const auto& component : object.components)
+            for (const ClassInfo* c = &component->Class(); c; c = c->base)
+                if (c->serial < byClass.size() && !byClass[c->serial].hasDead) {
+                    byClass[c->serial].hasDead = true;
+                    classesWithDead.push_back(c->serial);
+                }
+}
+
+void Runtime::SweepLookups() {
+    auto dead = [](const SceneObject* object) { return object->destroyed; };
+    for (const std::string& name : namesWithDead)
+        if (auto it = byName.find(name); it != byName.end()) {
+            std::erase_if(it->second.objects, dead);
+            it->second.hasDead = false;
+            if (it->second.objects.empty()) byName.erase(it);
+        }
+    namesWithDead.clear();
+    for (uint32_t serial : classesWithDead) {
+        std::erase_if(byClass[serial].objects, dead);
+        byClass[serial].hasDead = false;
+    }
+    classesWithDead.clear();
 }
 
 // ------------------------------------------------------------------------- messages

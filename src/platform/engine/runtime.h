@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/audio_output.h"
@@ -18,6 +19,7 @@
 #include "platform/core/object_template.h"
 #include "platform/core/random_source.h"
 #include "platform/core/routine_scheduler.h"
+#include "platform/core/scene_host.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time_state.h"
 #include "platform/input/input_state.h"
@@ -43,17 +45,17 @@ struct RuntimeConfig {
     std::filesystem::path generatedRoot{}; // pictures and sounds made at build time
 };
 
-// Owns the active scene and the frame loop; everything runs on one thread.
-class Runtime {
+// Owns the active scene, the frame loop and the subsystems; everything runs on one thread.
+class Runtime final : public SceneHost {
 public:
     explicit Runtime(RuntimeConfig config, std::shared_ptr<ClassRegistry> registry = nullptr);
-    ~Runtime();
+    ~Runtime() override;
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
     // --- the frame --------------------------------------------------------------
     void Step(float unscaledDeltaTime);
-    const TimeState& Time() const { return time; }
+    const TimeState& Time() const override { return time; }
     void SetTimeScale(float scale);
 
     // Called once per physics step after the physics-step behaviours and routines.
@@ -77,12 +79,20 @@ public:
     void DestroyNow(SceneObject& object);
 
     SceneObject* FindWithTag(std::string_view tag) const;
+    // The first active object of that name, in scene order.
     SceneObject* Find(std::string_view name) const;
+    // The first component of class T (or a subclass) of the first active object that has one.
     template <class T>
     T* FindObjectOfType() const {
-        for (const auto& object : objects)
-            if (object->ActiveInHierarchy())
-                if (T* found = object->GetComponent<T>()) return found;
+        if constexpr (ReflectedClass<T>) {
+            for (SceneObject* object : ObjectsWithClass(ClassOf<T>()))
+                if (object->ActiveInHierarchy())
+                    if (T* found = object->GetComponent<T>()) return found;
+        } else {
+            for (const auto& object : objects)
+                if (object->ActiveInHierarchy())
+                    if (T* found = object->GetComponent<T>()) return found;
+        }
         return nullptr;
     }
     template <class T>
@@ -140,14 +150,12 @@ public:
     const std::filesystem::path& ContentRoot() const { return config.contentRoot; }
 
     // --- services ---------------------------------------------------------------
-    Log log;
-    RandomSource random;
     InputState input;
     AudioOutput audio;
     // One client per runtime, polled at the start of each frame; declared before the
     // routines so that routines awaiting it are stopped while it still exists.
     HttpClient http;
-    RoutineScheduler& Routines() { return routines; }
+    RoutineScheduler& Routines() override { return routines; }
     // The collision world, made on first use; stepped in each physics step.
     PhysicsWorld& Physics();
     ScreenSize screen;
@@ -155,7 +163,6 @@ public:
     UiSystem& Ui() { return *ui; }
 
 private:
-    friend class SceneObject;
     friend class SceneLoader;
     friend class Behaviour;
 
@@ -163,9 +170,12 @@ private:
     void MakeLive(const std::vector<SceneObject*>& created);
     void Awaken(SceneObject& object);
     bool AwakenComponent(SceneObject& object, Component& component);
-    void OnComponentAdded(SceneObject& object, Component& component);
-    void OnActiveChanged(SceneObject& object, bool nowActive);
-    void OnTagChanged(SceneObject& object, const std::string& previous);
+    void OnComponentAdded(SceneObject& object, Component& component) override;
+    void OnActiveChanged(SceneObject& object, bool nowActive) override;
+    void OnTagChanged(SceneObject& object, const std::string& previous) override;
+    void OnNameChanged(SceneObject& object, const std::string& previous) override;
+    void OnParentChanged(SceneObject&) override { ++shapeVersion; }
+    void QueueStart(Behaviour& behaviour) override;
     void RefreshTagIndex(SceneObject& object);
     void SetInScene(SceneObject& object, bool inScene);
     void SetInScene(Component& component, bool inScene);
@@ -213,6 +223,38 @@ private:
         bool operator()(const SceneObject* a, const SceneObject* b) const { return a->sceneOrder < b->sceneOrder; }
     };
     std::map<std::string, std::set<SceneObject*, SceneOrder>, std::less<>> tagIndex;
+
+    // Live objects by name and by component class (its bases too), in scene order, so
+    // finding one costs the same in any scene. Each index is made on the first search
+    // that needs it and kept from then on; inactive and destroyed objects stay listed
+    // until the purge and are passed over.
+    struct Lookup {
+        std::vector<SceneObject*> objects;
+        bool sorted = true;   // by scene order, once each
+        bool hasDead = false; // holds an object destroyed since the last purge
+        bool Holds(const SceneObject* object) const { return !objects.empty() && objects.back() == object; }
+        void Add(SceneObject* object) {
+            if (Holds(object)) return;
+            if (!objects.empty() && objects.back()->sceneOrder > object->sceneOrder) sorted = false;
+            objects.push_back(object);
+        }
+        const std::vector<SceneObject*>& InOrder();
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    const std::vector<SceneObject*>& ObjectsWithClass(const ClassInfo& info) const;
+    void IndexName(SceneObject& object) const;
+    void IndexClasses(SceneObject& object, const Component& component) const;
+    void NoteDead(SceneObject& object);
+    void SweepLookups();
+    mutable bool nameIndexOn = false;
+    mutable bool classIndexOn = true; // cheap to keep, so kept from the start
+    mutable std::unordered_map<std::string, Lookup, TextHash, std::equal_to<>> byName;
+    mutable std::vector<Lookup> byClass; // by class serial
+    std::vector<std::string> namesWithDead;
+    std::vector<uint32_t> classesWithDead;
 
     std::vector<Behaviour*> updateList;
     std::vector<Behaviour*> lateUpdateList;

@@ -13,9 +13,6 @@ namespace tq {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys{"id",       "name",     "tag",   "active",    "parent",
-                                                     "position", "rotation", "scale", "components"};
-
 // A component's "id" names it in the file; a number there is instead the class's own
 // field of that name, for the few game classes that have one.
 bool IdIsField(const ClassInfo& info, const Json& value) { return value.is_number() && info.FindField("id"); }
@@ -23,7 +20,7 @@ bool IdIsField(const ClassInfo& info, const Json& value) { return value.is_numbe
 struct PendingComponent {
     Component* component;
     const Json* entry;
-    std::string where;
+    size_t object; // index of its object's place in the report lines
 };
 
 class FileReader final : public FieldReader {
@@ -31,11 +28,11 @@ public:
     explicit FileReader(Runtime& runtime) : world(runtime) {}
 
     SceneObject* FindObject(std::string_view id) override {
-        auto it = objects.find(std::string(id));
+        auto it = objects.find(id);
         return it == objects.end() ? nullptr : it->second;
     }
     Component* FindComponent(std::string_view id) override {
-        auto it = components.find(std::string(id));
+        auto it = components.find(id);
         return it == components.end() ? nullptr : it->second;
     }
     std::shared_ptr<ObjectTemplate> FindTemplate(std::string_view name, std::string& error) override {
@@ -47,8 +44,12 @@ public:
     }
 
     Runtime& world;
-    std::unordered_map<std::string, SceneObject*> objects;
-    std::unordered_map<std::string, Component*> components;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, SceneObject*, TextHash, std::equal_to<>> objects;
+    std::unordered_map<std::string, Component*, TextHash, std::equal_to<>> components;
 };
 
 class MapRemap final : public LinkRemap {
@@ -113,9 +114,13 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
     FileReader reader(world);
     std::vector<PendingComponent> pending;
     std::vector<std::pair<SceneObject*, const Json*>> withParent;
+    // Where each object is, for the lines that report a problem with it.
     std::vector<std::string> whereOf;
 
     const Json& list = document["objects"];
+    built.reserve(list.size());
+    whereOf.reserve(list.size());
+    reader.objects.reserve(list.size());
     for (size_t index = 0; index < list.size(); ++index) {
         const Json& entry = list[index];
         std::string where = "object #" + std::to_string(index);
@@ -123,110 +128,135 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::Build(const Json& documen
             Report(where, "expected an object, got " + JsonKind(entry));
             continue;
         }
+        // One pass over the keys; they are then read in a fixed order.
+        const Json *idValue = nullptr, *nameValue = nullptr, *tagValue = nullptr, *activeValue = nullptr;
+        const Json *parentValue = nullptr, *positionValue = nullptr, *rotationValue = nullptr;
+        const Json *scaleValue = nullptr, *componentsValue = nullptr;
+        std::vector<const std::string*> unknownKeys;
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string& key = it.key();
+            const Json* value = &it.value();
+            if (key == "id") idValue = value;
+            else if (key == "name") nameValue = value;
+            else if (key == "tag") tagValue = value;
+            else if (key == "active") activeValue = value;
+            else if (key == "parent") parentValue = value;
+            else if (key == "position") positionValue = value;
+            else if (key == "rotation") rotationValue = value;
+            else if (key == "scale") scaleValue = value;
+            else if (key == "components") componentsValue = value;
+            else unknownKeys.push_back(&key);
+        }
         std::string id;
-        if (entry.contains("id")) {
-            if (entry["id"].is_string() && !entry["id"].get<std::string>().empty()) {
-                id = entry["id"].get<std::string>();
+        if (idValue) {
+            if (idValue->is_string() && !idValue->get_ref<const std::string&>().empty()) {
+                id = idValue->get<std::string>();
                 where = "object '" + id + "'";
             } else {
                 Report(where, "field 'id': expected a non-empty string");
             }
         }
         std::string name = id.empty() ? "Object" : id;
-        if (entry.contains("name")) {
-            if (entry["name"].is_string()) name = entry["name"].get<std::string>();
-            else Report(where, "field 'name': expected a string, got " + JsonKind(entry["name"]));
+        if (nameValue) {
+            if (nameValue->is_string()) name = nameValue->get<std::string>();
+            else Report(where, "field 'name': expected a string, got " + JsonKind(*nameValue));
         }
-        if (id.empty() && entry.contains("name") && entry["name"].is_string()) where = "object '" + name + "'";
+        if (id.empty() && nameValue && nameValue->is_string()) where = "object '" + name + "'";
 
-        auto object = std::make_unique<SceneObject>(world, name);
-        object->fileId = id;
+        auto object = std::make_unique<SceneObject>(world, std::move(name));
         if (!id.empty()) {
             if (reader.objects.count(id) || reader.components.count(id)) Report(where, "id '" + id + "' is used twice");
             else reader.objects[id] = object.get();
         }
-        for (const auto& [key, value] : entry.items())
-            if (!kObjectKeys.count(key)) Report(where, "unknown key '" + key + "'");
+        object->fileId = std::move(id);
+        for (const std::string* key : unknownKeys) Report(where, "unknown key '" + *key + "'");
 
-        auto readOwn = [&](const char* key, auto& slot) {
-            if (!entry.contains(key)) return;
-            std::string error = ReadField(entry[key], slot, reader);
+        auto readOwn = [&](const char* key, const Json* value, auto& slot) {
+            if (!value) return;
+            std::string error = ReadField(*value, slot, reader);
             if (!error.empty()) Report(where, std::string("field '") + key + "': " + error);
         };
-        std::string tag = object->tag;
-        readOwn("tag", tag);
-        object->tag = std::move(tag);
+        if (tagValue) {
+            std::string tag = object->tag;
+            readOwn("tag", tagValue, tag);
+            object->tag = std::move(tag);
+        }
         bool active = true;
-        readOwn("active", active);
+        readOwn("active", activeValue, active);
         object->activeSelf = active;
-        readOwn("position", object->transform.localPosition);
-        Vec3 euler{0};
-        readOwn("rotation", euler);
-        object->transform.localRotation = EulerToQuat(euler);
-        readOwn("scale", object->transform.localScale);
-        if (entry.contains("parent")) withParent.emplace_back(object.get(), &entry["parent"]);
+        readOwn("position", positionValue, object->transform.localPosition);
+        if (rotationValue) {
+            Vec3 euler{0};
+            readOwn("rotation", rotationValue, euler);
+            object->transform.localRotation = EulerToQuat(euler);
+        }
+        readOwn("scale", scaleValue, object->transform.localScale);
+        if (parentValue) withParent.emplace_back(object.get(), parentValue);
 
-        if (entry.contains("components")) {
-            const Json& comps = entry["components"];
+        if (componentsValue) {
+            const Json& comps = *componentsValue;
             if (!comps.is_array()) Report(where, "field 'components': expected a list, got " + JsonKind(comps));
             for (size_t ci = 0; comps.is_array() && ci < comps.size(); ++ci) {
                 const Json& c = comps[ci];
-                std::string cwhere = where + ": component #" + std::to_string(ci);
-                if (!c.is_object() || !c.contains("class") || !c["class"].is_string()) {
-                    Report(cwhere, "expected an object with a \"class\" name");
+                auto classValue = c.is_object() ? c.find("class") : c.end();
+                if (!c.is_object() || classValue == c.end() || !classValue->is_string()) {
+                    Report(where + ": component #" + std::to_string(ci), "expected an object with a \"class\" name");
                     continue;
                 }
-                std::string className = c["class"].get<std::string>();
-                cwhere = where + ": component " + className;
+                const std::string& className = classValue->get_ref<const std::string&>();
                 const ClassInfo* info = world.Classes().Find(className);
                 if (!info || !info->create) {
-                    Report(cwhere, "unknown class '" + className + "'");
+                    Report(where + ": component " + className, "unknown class '" + className + "'");
                     continue;
                 }
                 Component* component = object->AddComponent(*info);
-                if (c.contains("id") && !IdIsField(*info, c["id"])) {
-                    if (!c["id"].is_string() || c["id"].get<std::string>().empty()) {
-                        Report(cwhere, "field 'id': expected a non-empty string");
+                if (auto idOf = c.find("id"); idOf != c.end() && !IdIsField(*info, *idOf)) {
+                    if (!idOf->is_string() || idOf->get_ref<const std::string&>().empty()) {
+                        Report(where + ": component " + className, "field 'id': expected a non-empty string");
                     } else {
-                        std::string cid = c["id"].get<std::string>();
+                        const std::string& cid = idOf->get_ref<const std::string&>();
                         component->componentId = cid;
                         if (reader.objects.count(cid) || reader.components.count(cid))
-                            Report(cwhere, "id '" + cid + "' is used twice");
+                            Report(where + ": component " + className, "id '" + cid + "' is used twice");
                         else reader.components[cid] = component;
                     }
                 }
-                pending.push_back({component, &c, cwhere});
+                pending.push_back({component, &c, whereOf.size()});
             }
         }
+        whereOf.push_back(std::move(where));
         built.push_back(std::move(object));
     }
 
     for (auto& [object, parentValue] : withParent) {
-        std::string where =
-            object->fileId.empty() ? "object '" + object->name + "'" : "object '" + object->fileId + "'";
+        auto where = [&] {
+            return object->fileId.empty() ? "object '" + object->name + "'" : "object '" + object->fileId + "'";
+        };
         if (!parentValue->is_string()) {
-            Report(where, "field 'parent': expected an object id, got " + JsonKind(*parentValue));
+            Report(where(), "field 'parent': expected an object id, got " + JsonKind(*parentValue));
             continue;
         }
-        SceneObject* parent = reader.FindObject(parentValue->get<std::string>());
+        SceneObject* parent = reader.FindObject(parentValue->get_ref<const std::string&>());
         if (!parent) {
-            Report(where, "field 'parent': no object with id '" + parentValue->get<std::string>() + "'");
+            Report(where(), "field 'parent': no object with id '" + parentValue->get<std::string>() + "'");
             continue;
         }
         object->transform.SetParent(&parent->transform, false);
-        if (object->transform.Parent() != &parent->transform) Report(where, "field 'parent': would make a loop");
+        if (object->transform.Parent() != &parent->transform) Report(where(), "field 'parent': would make a loop");
     }
 
     for (const PendingComponent& p : pending) {
-        for (const auto& [key, value] : p.entry->items()) {
-            if (key == "class" || (key == "id" && !IdIsField(p.component->Class(), value))) continue;
+        auto where = [&] { return whereOf[p.object] + ": component " + p.component->Class().name; };
+        for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "class" || (key == "id" && !IdIsField(p.component->Class(), it.value()))) continue;
             const FieldInfo* field = p.component->Class().FindField(key);
             if (!field) {
-                Report(p.where, "field '" + key + "': no such field");
+                Report(where(), "field '" + key + "': no such field");
                 continue;
             }
-            std::string error = field->Read(*p.component, value, reader);
-            if (!error.empty()) Report(p.where, "field '" + key + "': " + error);
+            std::string error = field->Read(*p.component, it.value(), reader);
+            if (!error.empty()) Report(where(), "field '" + key + "': " + error);
         }
     }
     return built;

@@ -87,8 +87,8 @@ void HttpAwaiter::await_suspend(Routine::Handle handle) {
     id = client->Start(std::move(request));
     HttpClient* owner = client;
     HttpTransferId transfer = id;
-    UntilAwaiter wait{[owner, transfer] { return owner->IsDone(transfer); }};
-    wait.await_suspend(handle);
+    done.condition = [owner, transfer] { return owner->IsDone(transfer); };
+    done.await_suspend(handle);
 }
 
 HttpResponse HttpAwaiter::await_resume() {

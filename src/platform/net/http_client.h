@@ -58,6 +58,7 @@ private:
     HttpClient* client;
     HttpRequest request;
     HttpTransferId id = 0;
+    UntilAwaiter done; // kept here: the routine reads its condition while it waits
 };
 
 class HttpClient {

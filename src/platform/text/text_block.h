@@ -9,6 +9,13 @@
 
 namespace tq {
 
+// Where a grapheme cluster of a text set on one line ends: its end byte and the width up
+// to there, the clusters' own widths summed (within a pixel of the line as set).
+struct ClusterEnd {
+    size_t byte;
+    float x;
+};
+
 // Laid-out text rasterised into one picture. Pixels, y down from the top of the image.
 struct TextBlock {
     // Never null. Its size equals `size`: as wide as the layout width (or the widest line

@@ -102,6 +102,12 @@ float TextEngine::MeasureWidth(std::string_view utf8, const TextStyle& style) {
     return MeasureTextWidth(utf8, Checked(style), tools);
 }
 
+std::vector<ClusterEnd> TextEngine::MeasureClusterEnds(std::string_view utf8, const TextStyle& style) {
+    parts->fonts.Trim(kOpenFonts);
+    LayoutTools tools = parts->Tools();
+    return tq::MeasureClusterEnds(utf8, Checked(style), tools);
+}
+
 size_t TextEngine::ShapeCount() const { return parts->shaped; }
 
 size_t TextEngine::CachedCount() const { return parts->cache.Count(); }

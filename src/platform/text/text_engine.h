@@ -43,6 +43,7 @@ public:
     // Width of the text on one line (the widest, when it has line feeds), trailing spaces
     // included: where a caret after it goes. Not cached.
     float MeasureWidth(std::string_view utf8, const TextStyle& style);
+    std::vector<ClusterEnd> MeasureClusterEnds(std::string_view utf8, const TextStyle& style);
 
     // How many layouts were actually shaped and rasterised (cache misses).
     size_t ShapeCount() const;

@@ -54,6 +54,7 @@ public:
     Layouter(std::string_view source, const TextStyle& style, LayoutTools& tools);
 
     std::vector<LineRange> BreakLines(float limit, bool wrap);
+    std::vector<ClusterEnd> ClusterEnds();
     float Measure(size_t first, size_t last);
     std::shared_ptr<TextBlock> Render(const std::vector<LineRange>& lines, const TextStyle& style, float maxWidth);
 
@@ -163,6 +164,17 @@ float Layouter::Measure(size_t first, size_t last) {
     ForEachRun(first, last,
                [&](const OpenFont& font, const Look&, const std::string& run) { width += RunWidth(font, run); });
     return width;
+}
+
+std::vector<ClusterEnd> Layouter::ClusterEnds() {
+    std::vector<ClusterEnd> ends;
+    ends.reserve(clusters.size());
+    float x = 0;
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        x += Measure(i, i + 1);
+        ends.push_back({styled.SourceOfEnd(clusters[i].end), x});
+    }
+    return ends;
 }
 
 size_t Layouter::ClusterAt(size_t byte) const {
@@ -342,6 +354,11 @@ std::shared_ptr<TextBlock> LayOutText(std::string_view utf8, const TextStyle& st
                                       LayoutTools& tools) {
     Layouter layouter(utf8, style, tools);
     return layouter.Render(layouter.BreakLines(maxWidth, style.wrap), style, maxWidth);
+}
+
+std::vector<ClusterEnd> MeasureClusterEnds(std::string_view utf8, const TextStyle& style, LayoutTools& tools) {
+    Layouter layouter(utf8, style, tools);
+    return layouter.ClusterEnds();
 }
 
 float MeasureTextWidth(std::string_view utf8, const TextStyle& style, LayoutTools& tools) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/text_block.h"
 #include "platform/text/text_style.h"
@@ -34,5 +35,8 @@ std::shared_ptr<TextBlock> LayOutText(std::string_view utf8, const TextStyle& st
 // Width of the text set on one line (the widest line when it has line feeds), trailing
 // spaces included.
 float MeasureTextWidth(std::string_view utf8, const TextStyle& style, LayoutTools& tools);
+
+// Where each grapheme cluster of a text set on one line ends (see ClusterEnd).
+std::vector<ClusterEnd> MeasureClusterEnds(std::string_view utf8, const TextStyle& style, LayoutTools& tools);
 
 } // namespace tq

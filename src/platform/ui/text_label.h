@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_text.h"
@@ -25,6 +26,11 @@ public:
     bool italic = false;
     float lineSpacing = 1;
     bool richText = false;
+    // A text being typed into the label, `text` holding what is typed so far. While
+    // `text` is the start of it, the label shows that much of the layout of the whole
+    // text: lines are broken once, so words do not jump to the next line as they are
+    // typed, and nothing is laid out again for each letter.
+    std::string typingText;
 
     void Draw(UiPainter& painter) override;
 
@@ -32,6 +38,17 @@ public:
     TextStyle StyleAt(float pixelScale) const;
     // Where a block of `blockSize` (local units) sits in `rect` by the alignment.
     UiRect Place(const UiRect& rect, Vec2 blockSize) const;
+
+private:
+    bool Typing() const;
+    // Adds the part of `quad` (the whole typing text) that shows what is typed.
+    void AddTyped(UiPainter& painter, const UiQuad& quad, const std::shared_ptr<const TextBlock>& shown,
+                  const TextStyle& style);
+
+    // The typed part's width on its line, kept until more is typed.
+    std::shared_ptr<const TextBlock> typedBlock;
+    size_t typedLine = SIZE_MAX;
+    std::vector<ClusterEnd> typedLineEnds; // of the line being typed, from its start
 };
 
 // Text with tags: <b>bold</b>, <i>italic</i>, <color=#ff0000>colour</color>,

@@ -17,6 +17,10 @@ std::shared_ptr<const TextBlock> LayoutUiText(std::string_view utf8, const TextS
     return TextEngine::Shared().Layout(utf8, style, maxWidth);
 }
 
+std::vector<ClusterEnd> MeasureUiClusterEnds(std::string_view utf8, const TextStyle& style) {
+    return utf8.empty() ? std::vector<ClusterEnd>{} : TextEngine::Shared().MeasureClusterEnds(utf8, style);
+}
+
 float MeasureUiText(std::string_view utf8, const TextStyle& style) {
     return utf8.empty() ? 0.0f : TextEngine::Shared().MeasureWidth(utf8, style);
 }

@@ -20,5 +20,7 @@ std::span<const EnumName> EnumNames(TextAlign);
 std::shared_ptr<const TextBlock> LayoutUiText(std::string_view utf8, const TextStyle& style, float maxWidth);
 // Width in pixels of the text on one line, where a caret after it goes.
 float MeasureUiText(std::string_view utf8, const TextStyle& style);
+// Where each grapheme cluster of the text on one line ends (byte, then pixels).
+std::vector<ClusterEnd> MeasureUiClusterEnds(std::string_view utf8, const TextStyle& style);
 
 } // namespace tq

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/class_builder.h"
+#include "platform/text/grapheme.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui_label.h"
 #include "platform/ui/text_label.h"
@@ -65,7 +66,7 @@ TEST(UiDrawList, MasksClipTheirChildrenAndACutOutDrawsOutsideIts) {
     world.Step();
     UiDrawList list = uitest::DrawList(world);
     std::vector<std::string> order;
-    for (const UiQuad& q : list.quads) order.push_back(q.source ? q.source->Object().name : "?");
+    for (const UiQuad& q : list.quads) order.push_back(q.source ? q.source->Object().name.str() : "?");
     EXPECT_EQ(order, (std::vector<std::string>{"hole", "shade", "shade2", "inner", "deep", "inner", "hole", "after"}));
     ASSERT_EQ(list.quads.size(), 8u);
     EXPECT_TRUE(list.quads[0].clearStencil);
@@ -186,6 +187,62 @@ TEST(UiDrawList, CanvasesFollowTheSceneAsItChanges) {
     EXPECT_EQ(names(), std::vector<std::string>{"b"});
     world.Step();
     EXPECT_EQ(names(), std::vector<std::string>{"b"});
+}
+
+} // namespace
+} // namespace tq
+
+namespace tq {
+namespace {
+
+// Typing shows part of the whole text's layout: the lines typed in full, then the line
+// being typed up to its last typed cluster, from one picture that is never remade.
+TEST(UiDrawList, ATypedLabelShowsAsMuchOfTheWholeLayoutAsIsTyped) {
+    TestWorld world;
+    world.Load(R"({ "objects": [
+      { "id": "canvas", "components": [ { "class": "Canvas" } ] },
+      { "id": "label", "parent": "canvas", "components": [ { "class": "RectLayout", "sizeDelta": [300, 200] },
+          { "class": "TextLabel", "fontSize": 30 } ] } ] })");
+    auto* label = world.runtime.Find("label")->GetComponent<TextLabel>();
+    const std::string full = "แปรงฟันทุกวัน เช้าและก่อนนอน กินผักผลไม้ ดื่มน้ำเปล่า";
+    label->typingText = full;
+    const std::vector<size_t> cuts = GraphemeBoundaries(full);
+    std::shared_ptr<const ImageData> picture;
+    // How far typing has come: the top of the line being typed, then how far along it.
+    std::pair<float, float> last{0, 0};
+    for (size_t i = 1; i + 1 < cuts.size(); ++i) {
+        label->text = full.substr(0, cuts[i]);
+        world.Step();
+        std::vector<UiQuad> quads = uitest::QuadsOf(uitest::DrawList(world), label);
+        ASSERT_FALSE(quads.empty());
+        ASSERT_LE(quads.size(), 2u);
+        if (!picture) picture = quads.front().image;
+        EXPECT_EQ(quads.front().image, picture) << "laid out again at cluster " << i;
+        const UiQuad& back = quads.back();
+        bool partLine = back.uvMax.x < 1;
+        if (quads.size() == 2) {
+            EXPECT_TRUE(partLine);
+            EXPECT_EQ(quads.front().uvMin, Vec2(0, 0));
+            EXPECT_EQ(quads.front().uvMax.x, 1.0f) << "the lines above in full";
+            EXPECT_FLOAT_EQ(quads.front().uvMax.y, back.uvMin.y);
+        }
+        std::pair<float, float> now = partLine ? std::pair{back.uvMin.y, back.uvMax.x} : std::pair{back.uvMax.y, 0.0f};
+        EXPECT_GE(now, last) << "cluster " << i;
+        EXPECT_LT(now.first, 1.0f);
+        last = now;
+    }
+    EXPECT_GT(last.first, 0.0f) << "the text should fill more than one line";
+    label->text = full;
+    world.Step();
+    std::vector<UiQuad> done = uitest::QuadsOf(uitest::DrawList(world), label);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done.front().image, picture);
+    EXPECT_EQ(done.front().uvMax, Vec2(1, 1));
+    label->text = "อื่น"; // not the start of the typed text: laid out on its own
+    world.Step();
+    std::vector<UiQuad> other = uitest::QuadsOf(uitest::DrawList(world), label);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_NE(other.front().image, picture);
 }
 
 } // namespace

@@ -1,0 +1,236 @@
+// Finding objects by name and by class, the start queue, waiting routines at scale, and a
+// scene load against parsing its JSON alone. Growth benchmarks run at 1,000 and 10,000.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/class_builder.h"
+#include "platform/engine/runtime.h"
+
+namespace tq {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Marker final : public Behaviour {
+    TQ_CLASS(Marker, Behaviour)
+};
+void Marker::Describe(ClassBuilder<Marker>&) {}
+
+class Starter final : public Behaviour {
+    TQ_CLASS(Starter, Behaviour)
+public:
+    void Start() override { ++starts; }
+    static inline uint64_t starts = 0;
+};
+void Starter::Describe(ClassBuilder<Starter>&) {}
+
+// Times `op` on a fresh runtime made by `setup`; making and tearing down are not timed.
+template <class Setup, class Op>
+void Measure(benchmark::State& state, Setup setup, Op op) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto runtime = std::make_unique<Runtime>(RuntimeConfig{});
+        setup(*runtime, n);
+        state.ResumeTiming();
+        op(*runtime, n);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        runtime.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Each object looks another up once by name; the one sought comes last in scene order.
+void BM_FindOncePerObject(benchmark::State& state) {
+    Measure(
+        state,
+        [](Runtime& r, int n) {
+            for (int i = 0; i < n; ++i) r.CreateObject("o" + std::to_string(i % 50));
+            r.CreateObject("player");
+            r.Step(kFrame);
+        },
+        [](Runtime& r, int n) {
+            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(r.Find("player"));
+        });
+}
+BENCHMARK(BM_FindOncePerObject)->Arg(1000)->Arg(10000);
+
+// The same by class: every object has a behaviour, only the last the one sought.
+void BM_FindObjectOfTypeOncePerObject(benchmark::State& state) {
+    Measure(
+        state,
+        [](Runtime& r, int n) {
+            for (int i = 0; i < n; ++i) r.CreateObject("o").AddComponent<Starter>();
+            r.CreateObject("target").AddComponent<Marker>();
+            r.Step(kFrame);
+        },
+        [](Runtime& r, int n) {
+            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(r.FindObjectOfType<Marker>());
+        });
+}
+BENCHMARK(BM_FindObjectOfTypeOncePerObject)->Arg(1000)->Arg(10000);
+
+// N behaviours made disabled wait to start; one is enabled each frame for N frames.
+void BM_StartQueueOneEnabledPerFrame(benchmark::State& state) {
+    std::vector<Starter*> waiting;
+    Measure(
+        state,
+        [&](Runtime& r, int n) {
+            waiting.clear();
+            for (int i = 0; i < n; ++i) {
+                Starter* s = r.CreateObject("w").AddComponent<Starter>();
+                s->SetEnabled(false);
+                waiting.push_back(s);
+            }
+            r.Step(kFrame);
+        },
+        [&](Runtime& r, int) {
+            for (Starter* s : waiting) {
+                s->SetEnabled(true);
+                r.Step(kFrame);
+            }
+        });
+}
+BENCHMARK(BM_StartQueueOneEnabledPerFrame)->Arg(1000)->Arg(10000);
+
+class Waiter final : public Behaviour {
+    TQ_CLASS(Waiter, Behaviour)
+public:
+    static Routine Tick(uint64_t& ticks, double seconds) {
+        for (;;) {
+            ++ticks;
+            co_await Wait(seconds);
+        }
+    }
+    static Routine TickFrames(uint64_t& ticks) {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame();
+        }
+    }
+};
+void Waiter::Describe(ClassBuilder<Waiter>&) {}
+
+// One frame of `count` routines each waiting 0.01 s, so every one is due every frame.
+void RoutinesWaiting(benchmark::State& state, int count, bool seconds) {
+    Runtime runtime(RuntimeConfig{});
+    std::vector<Waiter*> waiters;
+    for (int i = 0; i < count; ++i) waiters.push_back(runtime.CreateObject("w").AddComponent<Waiter>());
+    runtime.Step(kFrame);
+    std::vector<uint64_t> ticks(static_cast<size_t>(count));
+    for (size_t i = 0; i < waiters.size(); ++i)
+        waiters[i]->StartRoutine(seconds ? Waiter::Tick(ticks[i], 0.01) : Waiter::TickFrames(ticks[i]));
+    uint64_t before = ticks.back();
+    for (auto _ : state) runtime.Step(kFrame);
+    if (ticks.back() - before < static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("the routines were not resumed every frame");
+}
+
+void BM_RoutinesWaitingSeconds10k(benchmark::State& state) { RoutinesWaiting(state, 10000, true); }
+BENCHMARK(BM_RoutinesWaitingSeconds10k);
+
+void BM_RoutineResumes100k(benchmark::State& state) { RoutinesWaiting(state, 100000, false); }
+BENCHMARK(BM_RoutineResumes100k);
+
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() noexcept {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+Bare BareTick(uint64_t& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await std::suspend_always{};
+    }
+}
+
+void BareResumes(benchmark::State& state, int count) {
+    std::vector<uint64_t> ticks(static_cast<size_t>(count));
+    std::vector<std::coroutine_handle<>> handles;
+    for (int i = 0; i < count; ++i) handles.push_back(BareTick(ticks[static_cast<size_t>(i)]).handle);
+    for (auto _ : state) {
+        for (auto h : handles) h.resume();
+        benchmark::ClobberMemory();
+    }
+    for (auto h : handles) h.destroy();
+}
+
+void BM_Baseline_BareResumes10k(benchmark::State& state) { BareResumes(state, 10000); }
+BENCHMARK(BM_Baseline_BareResumes10k);
+void BM_Baseline_BareResumes100k(benchmark::State& state) { BareResumes(state, 100000); }
+BENCHMARK(BM_Baseline_BareResumes100k);
+
+class Payload final : public Behaviour {
+    TQ_CLASS(Payload, Behaviour)
+public:
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    Link<SceneObject> target;
+};
+void Payload::Describe(ClassBuilder<Payload>& c) {
+    TQ_FIELD(c, count);
+    TQ_FIELD(c, speed);
+    TQ_FIELD(c, label);
+    TQ_FIELD(c, target);
+}
+
+// Objects as scene files write them: id, place, a parent for most, one behaviour with
+// a number, a text and a link.
+std::string SceneText(int count) {
+    std::string text = "// a generated scene\n{ \"objects\": [\n";
+    for (int i = 0; i < count; ++i) {
+        std::string id = "o" + std::to_string(i);
+        text += "{ \"id\": \"" + id + "\", \"position\": [" + std::to_string(i % 97) + ", 0.5, " +
+                std::to_string(i % 13) + "]";
+        if (i % 10) text += ", \"parent\": \"o" + std::to_string(i - i % 10) + "\"";
+        text += ", \"components\": [ { \"class\": \"Payload\", \"count\": " + std::to_string(i) +
+                ", \"speed\": 2.5, \"label\": \"ฟัน " + id + "\", \"target\": \"o0\" } ] }";
+        text += i + 1 < count ? ",\n" : "\n";
+    }
+    return text + "] }\n";
+}
+
+void BM_LoadSceneOf10kObjects(benchmark::State& state) {
+    const std::string text = SceneText(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto runtime = std::make_unique<Runtime>(RuntimeConfig{});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(runtime->LoadObjectsFromText("bench", text).size());
+        state.PauseTiming();
+        if (runtime->log.Lines().size()) state.SkipWithError(runtime->log.Lines().front().c_str());
+        runtime.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSceneOf10kObjects)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_ParseJsonOf10kObjects(benchmark::State& state) {
+    const std::string text = SceneText(10000);
+    for (auto _ : state) {
+        Json document = Json::parse(text, nullptr, false, true);
+        benchmark::DoNotOptimize(document.size());
+        state.PauseTiming();
+        document = Json();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Baseline_ParseJsonOf10kObjects)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tq
