@@ -36,6 +36,19 @@ std::string ParseDevInput(std::string_view script, int windowHeight, ScriptedInp
         words >> atText >> kind;
         double at = 0;
         if (!ToNumber(atText, at) || at < 0) return "--input: '" + item + "' does not start with a time in seconds";
+        if (kind == "hold") {
+            // T hold NAME SECONDS: a key held down for a while (walking, a held button).
+            std::vector<std::string> parts;
+            for (std::string word; words >> word;) parts.push_back(word);
+            double seconds = 0;
+            if (parts.size() < 2 || !ToNumber(parts.back(), seconds) || seconds <= 0)
+                return "--input: '" + item + "' is not 'T hold KEY SECONDS'";
+            std::string key;
+            for (size_t i = 0; i + 1 < parts.size(); ++i) key += (i ? " " : "") + parts[i];
+            out.PressKey(at, key);
+            out.ReleaseKey(at + seconds, key);
+            continue;
+        }
         if (kind == "type" || kind == "key") {
             std::string rest;
             std::getline(words, rest);
@@ -70,7 +83,8 @@ std::string ParseDevInput(std::string_view script, int windowHeight, ScriptedInp
             out.Touch(at + seconds + 0.05, to, false);
         } else {
             return "--input: '" + item +
-                   "' is not 'T tap X Y', 'T drag X1 Y1 X2 Y2 [S]', 'T type TEXT' or 'T key NAME'";
+                   "' is not 'T tap X Y', 'T drag X1 Y1 X2 Y2 [S]', 'T type TEXT', 'T key NAME' or 'T hold KEY "
+                   "SECONDS'";
         }
     }
     return {};

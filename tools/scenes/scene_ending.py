@@ -106,6 +106,12 @@ error panel when that fails, and the way back to the title for a new run.""")
     round_button(s, "retryBoard", "networkError", (0, -96), 112, "art/btn_retry.png",
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
 
+    # Bonus: the adventure inside the mouth.
+    round_button(s, "adventureButton", "canvas", (570, -245), 96, "art/btn_play.png",
+                 [call("adventureEv", "ActivateEvent")], caption="ผจญภัย")
+    chain(s, "adventureEv", [one_shot("music", "sounds/click.wav"), fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7),
+                             change_scene("Adventure")])
+
     fader(s)
     chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(1.0),
                        say_board, wait(2.4), music("music", "sounds/music_title.wav")], start="AutoStart")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,20 @@ struct AxisBinding {
     float sensitivity = 3; // units per second toward a held key's value
     float gravity = 3;     // units per second back to 0 when released
     float scale = 1;       // pointer and scroll axes: units per pixel or notch
+    // Also driven by the on-screen stick (0 across, 1 up) and a game pad axis, added to
+    // the keys and limited to -1..1 (pointer axes: the pad axis times padScale).
+    int touchStick = -1;
+    std::string padAxis;
+    float padScale = 1;
+};
+
+// A part of the screen where on-screen controls own every touch that starts there.
+struct TouchZone {
+    enum class Kind { Stick, Button };
+    Kind kind = Kind::Button;
+    Vec2 centre{0};   // screen pixels, y up
+    float radius = 0; // a touch this near the centre belongs to the control
+    std::string key;  // a button: the key it holds, bound to the named button
 };
 
 // The default binding table of the game's named buttons and axes.
@@ -47,6 +62,19 @@ public:
     void AddScroll(float notches);
     // A touch moves the pointer and holds the primary button.
     void SetTouch(Vec2 position, bool down);
+    // One finger of a touch screen. A finger that comes down on an on-screen control
+    // belongs to it until it lifts (a stick steers, a button holds its key); the first
+    // other finger is the pointer and primary button, as SetTouch; further ones are ignored.
+    void SetFinger(int64_t finger, Vec2 position, bool down);
+    // A game pad axis in -1..1 by SDL's name ("leftx", "lefty" with y down, "rightx" ...).
+    void SetPadAxis(std::string_view axis, float value);
+    // On-screen controls say where they are each frame; a zone not said again for a
+    // frame is gone.
+    void SetTouchZone(const void* owner, TouchZone zone);
+    // A touch has been seen: on-screen controls show from then on.
+    bool TouchSeen() const { return touchSeen; }
+    Vec2 StickValue() const { return stick; }
+    bool StickHeld() const { return stickFinger >= 0; }
     // Text the keyboard or an input method committed (UTF-8), in the order typed.
     void AddTypedText(std::string_view utf8);
     // The input method's text still being composed, with its cursor in code points;
@@ -85,6 +113,7 @@ public:
     std::vector<AxisBinding> axes;
 
     static constexpr std::string_view kPrimaryKey = "mouse 0";
+    static constexpr float kPadDeadZone = 0.2f;
 
 private:
     struct KeyState {
@@ -99,7 +128,27 @@ private:
     const AxisBinding* FindAxis(std::string_view name) const;
     float RawAxis(const AxisBinding& axis) const;
 
+    struct OwnedZone {
+        TouchZone zone;
+        uint64_t frame = 0;
+    };
+    struct Finger {
+        const void* owner = nullptr; // the control it belongs to; null for the pointer finger
+        std::string key;
+    };
+    const OwnedZone* ZoneAt(Vec2 position) const;
+    void MoveStick(Vec2 position);
+
     std::map<std::string, KeyState, std::less<>> keys;
+    std::map<std::string, float, std::less<>> padAxes;
+    std::map<const void*, OwnedZone> zones;
+    std::map<int64_t, Finger> fingers;
+    uint64_t frames = 0;
+    bool touchSeen = false;
+    int64_t pointerFinger = -1;
+    int64_t stickFinger = -1;
+    const void* stickOwner = nullptr;
+    Vec2 stick{0};
     std::map<std::string, float, std::less<>> smoothed;
     Vec2 pointer{0};
     Vec2 pointerAtFrame{0};

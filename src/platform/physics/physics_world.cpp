@@ -586,6 +586,7 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
 
     std::map<ContactKey, Contact> now;
     GatherContacts(now);
+    NoteTriggersPlacedOnMovers();
     // A mover that made no move since the last step still touches what it touched then.
     std::sort(moversMoved.begin(), moversMoved.end());
     for (auto& [key, contact] : lastMoverTouches) {
@@ -606,6 +607,48 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
     }
     touching = std::move(keys);
     Deliver(started);
+}
+
+namespace {
+
+// The movers a trigger volume overlaps, with a point and normal of each touch.
+struct MoversTouched final : btCollisionWorld::ContactResultCallback {
+    explicit MoversTouched(const btCollisionObject& t) : trigger(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return proxy && proxy->kind == ProxyKind::Mover && !SameFamily(*proxy->object, *ProxyOf(&trigger)->object);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > kTouchDistance) return 0;
+        bool triggerFirst = w0->getCollisionObject() == &trigger;
+        const btCollisionObject* other = triggerFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Vec3 normal = FromBullet(triggerFirst ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
+        found.push_back({ProxyOf(other), FromBullet(cp.getPositionWorldOnA()), normal});
+        return 0;
+    }
+    struct Touch {
+        const Proxy* mover;
+        Vec3 point;
+        Vec3 normal;
+    };
+    const btCollisionObject& trigger;
+    std::vector<Touch> found;
+};
+
+} // namespace
+
+void PhysicsWorldImpl::NoteTriggersPlacedOnMovers() {
+    for (auto& record : records)
+        for (auto& proxy : record->proxies) {
+            if (proxy->kind != ProxyKind::StaticTrigger || proxy->placedAt <= placementsAtStep) continue;
+            MoversTouched touched(*proxy->body);
+            world->contactTest(proxy->body.get(), touched);
+            for (const auto& touch : touched.found)
+                NoteMoverTouch(static_cast<CharacterController&>(*touch.mover->colliders.front()),
+                               *proxy->colliders.front(), touch.point, touch.normal, true);
+        }
+    placementsAtStep = placements;
 }
 
 void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
@@ -701,19 +744,92 @@ std::optional<RaycastHit> PhysicsWorldImpl::Raycast(Vec3 from, Vec3 to, QueryTri
                       Normalize(FromBullet(found.m_hitNormalWorld)), found.m_closestHitFraction * Distance(from, to)};
 }
 
+namespace {
+
+// Gathers what a box of the broadphase touches.
+struct AabbCandidates final : btBroadphaseAabbCallback {
+    explicit AabbCandidates(QueryTriggers t) : triggers(t) {}
+    bool process(const btBroadphaseProxy* p) override {
+        if (Visible(p, triggers, nullptr)) found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+    QueryTriggers triggers;
+    std::vector<const btCollisionObject*> found;
+};
+
+// Whether a sphere touches a convex primitive placed at `at`: spheres, capsules and
+// boxes are answered exactly here, far cheaper than Bullet's general pair test; other
+// shapes say they cannot (nullopt) and go through the pair test.
+std::optional<bool> SphereTouches(const btCollisionShape& shape, const btTransform& at, const btVector3& centre,
+                                  btScalar radius) {
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+        btScalar r = static_cast<const btSphereShape&>(shape).getRadius() + radius;
+        return (at.getOrigin() - centre).length2() <= r * r;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        btVector3 axis(0, 0, 0);
+        axis[capsule.getUpAxis()] = capsule.getHalfHeight();
+        btVector3 a = at * -axis, b = at * axis;
+        btVector3 ab = b - a;
+        btScalar t = ab.length2() > 0 ? btClamped((centre - a).dot(ab) / ab.length2(), btScalar(0), btScalar(1)) : 0;
+        btScalar r = capsule.getRadius() + radius;
+        return (a + ab * t - centre).length2() <= r * r;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        btVector3 local = at.invXform(centre);
+        btVector3 nearest(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+                          btClamped(local.z(), -half.z(), half.z()));
+        return (nearest - local).length2() <= radius * radius;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::vector<Collider*> PhysicsWorldImpl::OverlapSphere(Vec3 center, float radius, QueryTriggers triggers) {
     SyncIfStale();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(center)));
-    OverlapCallback found(probe, triggers, nullptr, true);
-    world->contactTest(&probe, found);
+    const btVector3 centre = ToBullet(center);
+    AabbCandidates candidates(triggers);
+    broadphase->aabbTest(centre - btVector3(radius, radius, radius), centre + btVector3(radius, radius, radius),
+                         candidates);
     std::vector<Collider*> colliders;
-    // Some of Bullet's pair tests also report points a little apart.
-    for (const auto& hit : found.found)
-        if (hit.depth >= 0 && std::find(colliders.begin(), colliders.end(), hit.collider) == colliders.end())
-            colliders.push_back(hit.collider);
+    auto add = [&](Collider* c) {
+        if (std::find(colliders.begin(), colliders.end(), c) == colliders.end()) colliders.push_back(c);
+    };
+    for (const btCollisionObject* object : candidates.found) {
+        const Proxy* proxy = ProxyOf(object);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& at = object->getWorldTransform();
+        bool answered = true;
+        if (proxy->compound) {
+            const auto& compound = static_cast<const btCompoundShape&>(*shape);
+            for (int i = 0; i < compound.getNumChildShapes() && answered; ++i) {
+                std::optional<bool> hit =
+                    SphereTouches(*compound.getChildShape(i), at * compound.getChildTransform(i), centre, radius);
+                if (!hit) answered = false;
+                else if (*hit) add(proxy->ColliderAt(i));
+            }
+        } else if (std::optional<bool> hit = SphereTouches(*shape, at, centre, radius)) {
+            if (*hit) add(proxy->ColliderAt(-1));
+        } else {
+            answered = false;
+        }
+        if (answered) continue;
+        OverlapCallback found(probe, triggers, nullptr, true);
+        world->contactPairTest(&probe, const_cast<btCollisionObject*>(object), found);
+        // Some of Bullet's pair tests also report points a little apart.
+        for (const auto& hit : found.found)
+            if (hit.depth >= 0) add(hit.collider);
+    }
     std::sort(colliders.begin(), colliders.end(),
               [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
     return colliders;

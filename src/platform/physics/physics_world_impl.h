@@ -163,6 +163,9 @@ private:
                       Vec3 scale, const Collider& collider);
     void AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose& pose);
     void NoteMoverTouch(CharacterController& mover, Collider& other, Vec3 point, Vec3 normal, bool trigger);
+    // Static triggers placed since the last step (spawned, or moved by setting their
+    // position) onto movers that stand still: the movers' own moves would not find them.
+    void NoteTriggersPlacedOnMovers();
 
     Runtime& runtime;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -177,6 +180,7 @@ private:
     std::vector<SceneObject*> dirtyObjects;
     uint64_t nextSerial = 1;
     uint64_t placements = 0;
+    uint64_t placementsAtStep = 0; // `placements` when the last step gathered its contacts
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
     std::unordered_set<ContactKey, ContactKeyHash> touching;      // contacts after the last step

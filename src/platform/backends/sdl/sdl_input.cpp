@@ -99,9 +99,54 @@ std::string KeyName(int code) {
     return name;
 }
 
-SdlInput::SdlInput(SdlWindow& sdlWindow) : window(sdlWindow) { SDL_StopTextInput(); }
+SdlInput::SdlInput(SdlWindow& sdlWindow) : window(sdlWindow) {
+    SDL_StopTextInput();
+    // Game pads through SDL's controller mapping; without the subsystem, keys and touch still work.
+    padsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
-SdlInput::~SdlInput() { SDL_StopTextInput(); }
+SdlInput::~SdlInput() {
+    SDL_StopTextInput();
+    for (auto& [id, pad] : pads) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    pads.clear();
+    if (padsReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+std::string PadButtonName(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return "pad a";
+    case SDL_CONTROLLER_BUTTON_B:
+        return "pad b";
+    case SDL_CONTROLLER_BUTTON_X:
+        return "pad x";
+    case SDL_CONTROLLER_BUTTON_Y:
+        return "pad y";
+    case SDL_CONTROLLER_BUTTON_START:
+        return "pad start";
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return "pad back";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return "pad left shoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return "pad right shoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return "right";
+    default:
+        return "pad " + std::to_string(button);
+    }
+}
+
+std::string PadAxisName(int axis) {
+    const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
+    return name ? name : "axis " + std::to_string(axis);
+}
 
 void SdlInput::Pump(InputState& input) {
     FollowTextInputWish(input, textInputRunning);
@@ -163,13 +208,42 @@ void SdlInput::Handle(const SDL_Event& event, InputState& input) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        // The first finger down drives the pointer until it lifts; others are ignored.
-        if (touchFinger < 0 && event.type == SDL_FINGERDOWN) touchFinger = event.tfinger.fingerId;
-        if (event.tfinger.fingerId != touchFinger) break;
+        // Every finger goes to the input state: on-screen controls take theirs, the first
+        // other one drives the pointer.
         Vec2 at(event.tfinger.x * static_cast<float>(width), (1 - event.tfinger.y) * static_cast<float>(height));
-        bool down = event.type != SDL_FINGERUP;
-        input.SetTouch(at, down);
-        if (!down) touchFinger = -1;
+        input.SetFinger(static_cast<int64_t>(event.tfinger.fingerId), at, event.type != SDL_FINGERUP);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+            pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads.find(event.cdevice.which); it != pads.end()) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+            pads.erase(it);
+            for (const char* axis : {"leftx", "lefty", "rightx", "righty"}) input.SetPadAxis(axis, 0);
+            input.SetKey("pad right stick", false);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        input.SetKey(PadButtonName(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        float value = static_cast<float>(event.caxis.value) / 32767.0f;
+        std::string name = PadAxisName(event.caxis.axis);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            input.SetKey("pad x", value > 0.5f); // the right trigger brushes too
+            break;
+        }
+        input.SetPadAxis(name, value);
+        if (name == "rightx" || name == "righty") {
+            padRight[name == "rightx" ? 0 : 1] = value;
+            // A deflected right stick turns the camera as a held right mouse button.
+            input.SetKey("pad right stick",
+                         glm::length(glm::vec2(padRight[0], padRight[1])) > InputState::kPadDeadZone);
+        }
         break;
     }
     default:

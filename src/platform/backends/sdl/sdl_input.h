@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/input/input_state.h"
@@ -29,9 +30,16 @@ public:
 
 private:
     SdlWindow& window;
-    long long touchFinger = -1; // the finger that drives the pointer
     bool textInputRunning = false;
+    bool padsReady = false;
+    std::map<int, void*> pads; // open game controllers by joystick instance
+    float padRight[2] = {0, 0};
 };
+
+// The input state's names for a game controller's buttons ("pad a", d-pad as arrows)
+// and axes (SDL's: "leftx", "righty").
+std::string PadButtonName(int sdlButton);
+std::string PadAxisName(int sdlAxis);
 
 // The input state's name for an SDL key code ("a", "space", "left shift", "f11").
 std::string KeyName(int sdlKeycode);
