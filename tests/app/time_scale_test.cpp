@@ -16,12 +16,13 @@
 namespace tq {
 namespace {
 
-// Everything a child could see move but the guide's words: each shown object's place and
-// each shown text.
+// Everything a child could see move but the guide's words and the hand that shows once
+// they are typed out: each shown object's place and each shown text.
 std::string Picture(Child& c) {
     std::ostringstream out;
     for (const auto& object : c.world.runtime.Objects()) {
-        if (!object->ActiveInHierarchy() || object->name == "dlg.text") continue;
+        if (!object->ActiveInHierarchy() || object->name == "dlg.text" || object->name.str().starts_with("dlg.hand"))
+            continue;
         const Vec3 at = object->transform.Position();
         out << object->name << ' ' << at.x << ',' << at.y << ',' << at.z;
         if (const TextLabel* label = object->GetComponent<TextLabel>()) out << " \"" << label->text << '"';
