@@ -6,6 +6,7 @@ import os
 from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
                        change_scene, clip, curve, disable, enable, fade, image, instruction, label, music, one_shot,
                        rect, send, set_variable, sound, speak, step, stretch, wait, write_json)
+from scene_parts import result_panel
 from scene_parts import (BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, result_stars,
                          round_button, say)
 
@@ -95,27 +96,7 @@ goes back to the map (or plays again).""")
     dialogue_box(s)
 
     # The result panel (its stars and score start when it is shown) and the way on.
-    s.obj("result", "canvas", [stretch(), image(color=[0.1, 0.06, 0.12, 0.55], raycast=True)], active=False)
-    s.obj("panel", "result", [rect((0, 18), (720, 570)), image("art/panel_result.png"), {
-        "class": "Show_ScoreEnding", "Max_Score": FEEDS * 10, "Star_1": "star1", "Star_2": "star2",
-        "Star_3": "star3", "Star_4": "star4", "Star_5": "star5", "textshowscore": "panelScore",
-        "textreport": ["art/report_%d.png" % n for n in range(1, 6)], "textshowreport": "reportImage"}])
-    s.obj("panel.title", "panel", [rect((0, 234), (420, 70)),
-                                   label("คะแนนของหนู", 40, WHITE, bold=True, wrap=False)])
-    result_stars(s, "panel", (0, 72))
-    s.obj("panel.score", "panel", [rect((0, -40), (300, 84)),
-                                   label("0", 66, INK, bold=True, wrap=False, cls="StyledTextLabel", id="panelScore")])
-    s.obj("report", "panel", [rect((0, -168), (600, 400))], scale=0.42)
-    s.obj("reportPicture", "report", [rect((0, 0), (600, 400)), image(id="reportImage"),
-                                      animation("anim/pop_in.json")], active=False)
-
-    s.obj("resultButtons", "result", [stretch()], active=False)
-    round_button(s, "againButton", "resultButtons", (-478, -190), 136, "art/btn_retry.png",
-                 [call("again", "ActivateEvent")], caption="เล่นอีกครั้ง", caption_color=WHITE)
-    round_button(s, "mapButton", "resultButtons", (478, -190), 150, "art/btn_next.png",
-                 [call("toMap", "ActivateEvent")], caption="ไปด่านต่อไป", caption_color=WHITE,
-                 extra=[animation("anim/breathe.json")])
-    hand(s, "mapHand", "mapButton", (0, 128), 100, angle=180)
+    result_panel(s, FEEDS * 10)
 
     fader(s)
     chain(s, "intro", [music("music", "sounds/music_stage.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(1.6),

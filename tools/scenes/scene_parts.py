@@ -190,6 +190,33 @@ def result_stars(s, parent, centre):
             events=[{"time": start, "function": "Play"}]))
 
 
+def result_panel(s, max_score, next_chain="toMap", next_caption="ไปด่านต่อไป", parent="canvas"):
+    """A stage's result panel, hidden until a result chain shows it: the stars popping in
+    turn and the score counting up from the stage's game, then the buttons to play again
+    (chain `again`) and to go on (chain `next_chain`)."""
+    s.obj("result", parent, [stretch(), image(color=[0.1, 0.06, 0.12, 0.55], raycast=True)], active=False)
+    s.obj("panel", "result", [rect((0, 18), (720, 570)), image("art/panel_result.png"), {
+        "class": "Show_ScoreEnding", "Max_Score": max_score, "Star_1": "star1", "Star_2": "star2",
+        "Star_3": "star3", "Star_4": "star4", "Star_5": "star5", "textshowscore": "panelScore",
+        "textreport": ["art/report_%d.png" % n for n in range(1, 6)], "textshowreport": "reportImage"}])
+    s.obj("panel.title", "panel", [rect((0, 234), (420, 70)),
+                                   label("คะแนนของหนู", 40, WHITE, bold=True, wrap=False)])
+    result_stars(s, "panel", (0, 72))
+    s.obj("panel.score", "panel", [rect((0, -40), (300, 84)),
+                                   label("0", 66, INK, bold=True, wrap=False, cls="StyledTextLabel", id="panelScore")])
+    s.obj("report", "panel", [rect((0, -168), (600, 400))], scale=0.42)
+    s.obj("reportPicture", "report", [rect((0, 0), (600, 400)), image(id="reportImage"),
+                                      animation("anim/pop_in.json")], active=False)
+
+    s.obj("resultButtons", "result", [stretch()], active=False)
+    round_button(s, "againButton", "resultButtons", (-478, -190), 136, "art/btn_retry.png",
+                 [call("again", "ActivateEvent")], caption="เล่นอีกครั้ง", caption_color=WHITE)
+    round_button(s, "mapButton", "resultButtons", (478, -190), 150, "art/btn_next.png",
+                 [call(next_chain, "ActivateEvent")], caption=next_caption, caption_color=WHITE,
+                 extra=[animation("anim/breathe.json")])
+    hand(s, "mapHand", "mapButton", (0, 128), 100, angle=180)
+
+
 def say(text, mood):
     return step("Dialogue", message=text, showText="dlg.textLabel", nameText="dlg.nameLabel",
                 stringVar="ฟันดี", imageVar="dlg.guideImage." + mood, textBoxVar="dlg.boxImage")

@@ -3,6 +3,7 @@ label, a shield that keeps taps off the game while the guide speaks, the feedbac
 templates, and the result panel with its two buttons."""
 
 from scene_kit import INK, WHITE, Scene, animation, call, image, label, rect, speak, stretch
+from scene_parts import result_panel as shared_result_panel
 from scene_parts import hand, out, round_button
 
 
@@ -43,29 +44,4 @@ def result_panel(s, max_score, next_caption):
     """The stage result (hidden until a result chain shows it): stars and score counted up
     from the game found in the scene, then the retry and next buttons, which run the
     chains `again` and `next`."""
-    s.obj("result", "canvas", [stretch(), image(color=[0.1, 0.06, 0.12, 0.55], raycast=True)], active=False)
-    s.obj("panel", "result", [rect((0, 18), (720, 570)), image("art/panel_result.png"), {
-        "class": "Show_ScoreEnding", "Max_Score": max_score, "Star_1": "star1", "Star_2": "star2",
-        "Star_3": "star3", "Star_4": "star4", "Star_5": "star5", "textshowscore": "panelScore",
-        "textreport": ["art/report_%d.png" % n for n in range(1, 6)], "textshowreport": "reportImage"}])
-    s.obj("panel.title", "panel", [rect((0, 234), (420, 70)),
-                                   label("คะแนนของหนู", 40, WHITE, bold=True, wrap=False)])
-    for n in range(1, 6):
-        x = -216 + 108 * (n - 1)
-        s.obj("star%d.empty" % n, "panel", [rect((x, 72), (94, 94)), image("art/star_unlit.png")])
-        s.obj("star%d" % n, "panel", [rect((x, 72), (94, 94)), image("art/star_lit.png"),
-                                      animation("anim/pop_in.json")], active=False)
-    s.obj("panel.score", "panel", [rect((0, -28), (300, 84)),
-                                   label("0", 66, INK, bold=True, wrap=False, cls="StyledTextLabel",
-                                         id="panelScore")])
-    s.obj("report", "panel", [rect((0, -168), (600, 400))], scale=0.42)
-    s.obj("reportPicture", "report", [rect((0, 0), (600, 400)), image(id="reportImage"),
-                                      animation("anim/pop_in.json")], active=False)
-
-    s.obj("resultButtons", "result", [stretch()], active=False)
-    round_button(s, "againButton", "resultButtons", (-478, -190), 136, "art/btn_retry.png",
-                 [call("again", "ActivateEvent")], caption="เล่นอีกครั้ง", caption_color=WHITE)
-    round_button(s, "mapButton", "resultButtons", (478, -190), 150, "art/btn_next.png",
-                 [call("next", "ActivateEvent")], caption=next_caption, caption_color=WHITE,
-                 extra=[animation("anim/breathe.json")])
-    hand(s, "mapHand", "mapButton", (0, 128), 100, angle=180)
+    return shared_result_panel(s, max_score, next_chain="next", next_caption=next_caption)
