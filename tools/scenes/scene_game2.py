@@ -25,7 +25,7 @@ one costs 10 of the 200 points and the food springs back. After twenty right dro
 guide speaks, the result panel counts the score, and the child goes back to the map.""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png", crop=True)])
 
     s.obj("scoreBox", "canvas", [rect((0, 312), (250, 72)), image("art/panel_name.png")])
     s.obj("scoreBox.icon", "scoreBox", [rect((-80, 2), (58, 58)), image("art/emoji_star.png")])

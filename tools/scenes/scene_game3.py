@@ -31,7 +31,7 @@ clock and its hourglass; 30 points pass. Then the guide speaks, the result panel
 score and lights the stars, and the child goes back to the map (or plays again).""" % (MAX_STAGE, TIMER))
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png", crop=True)])
 
     # Score, and the clock beside the hourglass.
     s.obj("scoreBox", "canvas", [rect((-488, 312), (250, 72)), image("art/panel_name.png")])

@@ -53,7 +53,7 @@ or %d seconds end the stage; the guide speaks, the result panel counts the score
               (VERSION_VAR, RIGHT_ANSWERS, SECONDS))
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_bathroom.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_bathroom.png", crop=True)])
     info_box(s, "scoreBox", "canvas", (-488, 312), "art/emoji_star.png", "0", "scoreLabel")
     info_box(s, "clockBox", "canvas", (488, 312), "art/clock.png", "", "clockLabel")
 

@@ -53,7 +53,7 @@ costs 10 of the 100 points. The first board hands over to the second, whose last
 stage: pass mark 50; the guide speaks and the result panel counts the score.""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     s.obj("back", comps=[{"class": "Canvas"}])
-    s.obj("background", "back", [stretch(), image("art/bg_kitchen.png")])
+    s.obj("background", "back", [stretch(), image("art/bg_kitchen.png", crop=True)])
     info_box(s, "scoreBox", "back", (-488, 312), "art/emoji_star.png", "100", "scoreLabel")
     info_box(s, "timerBox", "back", (488, 312), "art/emoji_hourglass.png", "", "timerLabel")
     instruction(s, "say", "back", "จำภาพ แล้วแตะการ์ดที่เหมือนกันทีละคู่", (0, 290), (660, 70), 32)

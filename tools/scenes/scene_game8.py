@@ -30,7 +30,7 @@ shines. After the last tooth the guide speaks, the result panel shows the stage'
 100 points, and the run goes on to the ending (or the child plays again).""")
     s.obj("music", comps=[sound("sounds/music_stage.wav", loop=True, volume=0.45)])
     canvas(s)
-    s.obj("background", "canvas", [stretch(), image("art/bg_bathroom.png")])
+    s.obj("background", "canvas", [stretch(), image("art/bg_bathroom.png", crop=True)])
 
     # The game first, so each frame the tool is taken up before stains and teeth look at it.
     s.obj("game", "canvas", [stretch(), sound(), {
