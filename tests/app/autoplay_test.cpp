@@ -12,6 +12,7 @@
 #include "flow/world_map.h"
 #include "minigames/game1_event.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/sound_player.h"
 #include "platform/net/fake_http_server.h"
 #include "platform/net/step_until.h"
 #include "platform/ui/rect_layout.h"
@@ -252,6 +253,9 @@ TEST(Autoplay, TheEndingShowsItsErrorPanelWhenTheServiceIsDownOrFailsAndTheChild
         c.Tap("retryBoard");
         EXPECT_FALSE(c.Seen("NetworkError"));
         EXPECT_TRUE(test::StepUntil(c.world, errorShown, 10));
+        // The panel speaks its words each time it shows, for a child who cannot read yet.
+        const std::string words = c.world.Find("networkError.voice")->GetComponent<SoundPlayer>()->clip->path;
+        EXPECT_EQ(c.world.runtime.audio.CountPlays(words), 2);
         c.Tap("closeBoard");
         EXPECT_FALSE(c.Seen("Board"));
         EXPECT_TRUE(c.Seen("BoardButton")) << "and the button is there to press again";

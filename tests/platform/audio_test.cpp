@@ -109,5 +109,24 @@ TEST(SoundPlayer, AScenesMusicEndsWithItsSceneAndItsObject) {
     EXPECT_EQ(Sounding(world).count("sounds/c.wav"), 0u) << "showing it does not start it";
 }
 
+// A panel that speaks as it appears says its words each time it is shown, and stops when hidden.
+TEST(SoundPlayer, OneThatPlaysOnShowSpeaksEachTimeItsObjectIsShown) {
+    uitest::TempContent content("show");
+    content.Write("sounds/c.wav", "x");
+    TestWorld world(content.Root());
+    auto objects = world.Load(R"({ "objects": [ { "id": "panel", "active": false, "components": [
+        { "class": "SoundPlayer", "clip": "sounds/c.wav", "playOnShow": true } ] } ] })");
+    world.Step();
+    EXPECT_EQ(world.runtime.audio.CountPlays("sounds/c.wav"), 0);
+    for (int shown = 1; shown <= 2; ++shown) {
+        objects[0]->SetActive(true);
+        world.Step();
+        EXPECT_EQ(world.runtime.audio.CountPlays("sounds/c.wav"), shown);
+        objects[0]->SetActive(false);
+        world.Step();
+        EXPECT_EQ(world.Sounds().back().action, SoundAction::Stop) << "hidden, it stops talking";
+    }
+}
+
 } // namespace
 } // namespace tq

@@ -5,7 +5,7 @@ import os
 
 from scene_kit import (INK, TITLE_FONT, WHITE, Scene, activator, animation, animator, button, call, chain,
                        change_scene, clip, curve, disable, enable, fade, image, instruction, label, music, one_shot,
-                       rect, send, set_variable, sound, speak, step, stretch, wait, write_json)
+                       rect, send, set_variable, sound, speak, step, stretch, voice_clip, wait, write_json)
 from scene_parts import BLACK, CLEAR_BLACK, PLAYED, canvas, dialogue_box, fader, hand, out, pill_button, round_button, say
 
 
@@ -100,9 +100,11 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("networkError.title", "networkError", [rect((0, 197), (420, 66)),
                                                  label("อุ๊ย!", 42, WHITE, bold=True, wrap=False)])
     s.obj("networkError.icon", "networkError", [rect((-200, 65), (116, 116)), image("art/emoji_worried.png")])
+    error_words = "ส่งคะแนนไม่สำเร็จ ลองแตะใหม่อีกครั้งนะ"
     s.obj("networkError.text", "networkError", [rect((55, 65), (380, 120)),
-                                                label("ส่งคะแนนไม่สำเร็จ ลองแตะใหม่อีกครั้งนะ", 32, INK,
-                                                      align="MiddleLeft")])
+                                                label(error_words, 32, INK, align="MiddleLeft")])
+    # The panel is shown by the board's code, not a chain, so it speaks as it appears.
+    s.obj("networkError.voice", "networkError", [dict(sound(voice_clip(error_words)), playOnShow=True)])
     round_button(s, "retryBoard", "networkError", (0, -96), 112, "art/btn_retry.png",
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
 

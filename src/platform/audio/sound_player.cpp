@@ -10,6 +10,7 @@ void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
     TQ_FIELD(c, clip);
     TQ_FIELD(c, loop);
     TQ_FIELD(c, volume);
+    TQ_FIELD(c, playOnShow);
     TQ_OPERATION(c, Play);
     TQ_OPERATION(c, Stop);
 }
@@ -25,6 +26,10 @@ void SoundPlayer::Stop() {
     if (!playing) return;
     playing = false;
     World().audio.Send({SoundAction::Stop, Object().name, {}, false, volume, Id()});
+}
+
+void SoundPlayer::OnEnterScene() {
+    if (playOnShow) Play();
 }
 
 void SoundPlayer::OnLeaveScene() { Stop(); }

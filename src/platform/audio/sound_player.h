@@ -19,6 +19,8 @@ public:
     std::shared_ptr<SoundClip> clip;
     bool loop = false;
     float volume = 1;
+    // Plays its clip each time its object is shown (a panel that speaks as it appears).
+    bool playOnShow = false;
 
     void Play();
     void Stop();
@@ -26,6 +28,7 @@ public:
     bool IsPlaying() const { return playing; }
 
 protected:
+    void OnEnterScene() override;
     void OnLeaveScene() override;
 
 private:
