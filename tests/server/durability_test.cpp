@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -18,6 +19,7 @@ using DurabilityTest = ServiceTest;
 
 TEST_F(DurabilityTest, EveryAcknowledgedSaveSurvivesKillNine) {
     std::mutex acknowledgedMutex;
+    std::condition_variable acknowledgedMore;
     std::vector<std::string> acknowledged;
     std::atomic<bool> stop = false;
     std::vector<std::thread> writers;
@@ -31,20 +33,17 @@ TEST_F(DurabilityTest, EveryAcknowledgedSaveSurvivesKillNine) {
                 if (saved.status == 200) {
                     std::lock_guard lock(acknowledgedMutex);
                     acknowledged.push_back(saved.body);
+                    acknowledgedMore.notify_all();
                 } else if (saved.status == 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the server is gone
+                    break; // the server is gone
                 }
             }
         });
     }
     // Kill in the middle of the stream of saves, once enough of them were acknowledged.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        {
-            std::lock_guard lock(acknowledgedMutex);
-            if (acknowledged.size() > 40 || std::chrono::steady_clock::now() > deadline) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::unique_lock lock(acknowledgedMutex);
+        acknowledgedMore.wait_for(lock, std::chrono::seconds(30), [&] { return acknowledged.size() > 40; });
     }
     server.Kill();
     stop = true;

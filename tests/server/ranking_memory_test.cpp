@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "service_test.h"
 #include "temp_dir.h"
@@ -43,14 +42,14 @@ void ExpectPlaces(HttpClient& client, const std::vector<Saved>& saved) {
     }
 }
 
-// Asks for a ranking until the copy in memory answers it.
+// Asks for a ranking until the copy in memory answers it. Each try waits on the service's
+// own replies, which pace the loop; the deadline only bounds a copy that never loads.
 bool WaitUntilFromMemory(HttpClient& client, const std::string& token) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
         const long before = FromMemory(client);
         RankingOf(client, token);
         if (FromMemory(client) > before) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
