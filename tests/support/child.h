@@ -57,6 +57,15 @@ struct Child {
         world.ReleasePointer();
         world.Step(2);
     }
+    // The guide's words: one tap shows the whole text, the next closes the box. False if
+    // they do not show within `within` seconds or do not close.
+    bool CloseGuide(double within) {
+        if (!WaitFor("dlg.box", within)) return false;
+        world.StepSeconds(0.5);
+        TapAt({640, 300});
+        TapAt({640, 300});
+        return WaitUntil([&] { return !Seen("dlg.box"); }, 1);
+    }
     void Tap(const std::string& name) {
         ASSERT_NE(Seen(name), nullptr) << name << " is not on screen";
         TapAt(Middle(name));

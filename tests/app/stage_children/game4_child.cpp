@@ -7,14 +7,6 @@ namespace tq {
 namespace {
 
 // Taps through the guide's words: the first tap shows the whole text, the next closes it.
-bool CloseGuide(Child& c, double within) {
-    if (!c.WaitFor("dlg.box", within)) return false;
-    c.world.StepSeconds(0.5);
-    c.TapAt({640, 300});
-    c.TapAt({640, 300});
-    return c.WaitUntil([&] { return !c.Seen("dlg.box"); }, 1);
-}
-
 // What the question on screen asks: teeth on both sides, or the decayed teeth of the mouth.
 int Counted(Child& c, const std::string& panel) {
     int count = 0;
@@ -31,7 +23,7 @@ int Counted(Child& c, const std::string& panel) {
 } // namespace
 
 bool PlayGame4(Child& c, bool well) {
-    if (!CloseGuide(c, 4)) {
+    if (!c.CloseGuide(4)) {
         ADD_FAILURE() << "Game 4: the guide did not speak at the start";
         return false;
     }
@@ -59,7 +51,7 @@ bool PlayGame4(Child& c, bool well) {
             c.WaitUntil([&] { return !c.Seen(panel + ".keys"); }, 2);
         }
     }
-    if (!CloseGuide(c, 3)) {
+    if (!c.CloseGuide(3)) {
         ADD_FAILURE() << "Game 4: the stage did not end";
         return false;
     }

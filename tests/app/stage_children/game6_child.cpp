@@ -10,14 +10,6 @@ namespace tq {
 
 namespace {
 
-bool CloseGuide(Child& c, double within) {
-    if (!c.WaitFor("dlg.box", within)) return false;
-    c.world.StepSeconds(0.5);
-    c.TapAt({640, 300});
-    c.TapAt({640, 300});
-    return c.WaitUntil([&] { return !c.Seen("dlg.box"); }, 1);
-}
-
 std::vector<std::string> CardsOf(Child& c, const std::string& board) {
     std::vector<std::string> cards;
     for (int i = 0; c.world.Find(board + ".c" + std::to_string(i)); ++i)
@@ -61,7 +53,7 @@ void TurnTwo(Child& c, const std::string& a, const std::string& b, double then) 
 } // namespace
 
 bool PlayGame6(Child& c, bool well) {
-    if (!CloseGuide(c, 4)) {
+    if (!c.CloseGuide(4)) {
         ADD_FAILURE() << "Game 6: the guide did not speak at the start";
         return false;
     }
@@ -90,7 +82,7 @@ bool PlayGame6(Child& c, bool well) {
             TurnTwo(c, cards[0], cards[1], 1.3);
         }
     }
-    if (!CloseGuide(c, 5)) {
+    if (!c.CloseGuide(5)) {
         ADD_FAILURE() << "Game 6: the stage did not end";
         return false;
     }

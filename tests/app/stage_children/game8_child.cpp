@@ -7,18 +7,9 @@ namespace tq {
 namespace {
 
 bool CloseGuideWords(Child& c, const char* when) {
-    if (!c.WaitFor("dlg.box", 6)) {
-        ADD_FAILURE() << "the guide does not speak " << when;
-        return false;
-    }
-    c.world.StepSeconds(0.5);
-    c.TapAt({640, 300});
-    c.TapAt({640, 300});
-    if (!c.WaitUntil([&] { return !c.Seen("dlg.box"); }, 1)) {
-        ADD_FAILURE() << "the guide's words do not close " << when;
-        return false;
-    }
-    return true;
+    if (c.CloseGuide(6)) return true;
+    ADD_FAILURE() << "the guide's words do not show or do not close " << when;
+    return false;
 }
 
 // One hold: the finger goes down beside the stain and rubs across it `passes` times.
