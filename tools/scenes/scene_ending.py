@@ -64,6 +64,11 @@ error panel when that fails, and the way back to the title for a new run.""")
     round_button(s, "exitButton", "canvas", (578, 300), 88, "art/btn_exit.png", [call("exitButton", "QuitGame")],
                  extra=[{"class": "exitapp"}, {"class": "CheckisButtonExit"}])
 
+    # Bonus: the adventure inside the mouth, under the board when the board is open.
+    round_button(s, "adventureButton", "canvas", (570, -245), 96, "art/btn_play.png",
+                 [call("adventureEv", "ActivateEvent")], caption="ผจญภัย")
+    chain(s, "adventureEv", [fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7), change_scene("Adventure")])
+
     # The board over everything, its table filled by the button.
     s.obj("board", "canvas", [stretch(), image(color=[0.1, 0.06, 0.12, 0.55], raycast=True)], active=False,
           name="Board")
@@ -107,12 +112,6 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("networkError.voice", "networkError", [dict(sound(voice_clip(error_words)), playOnShow=True)])
     round_button(s, "retryBoard", "networkError", (0, -96), 112, "art/btn_retry.png",
                  [call("retryEv", "ActivateEvent"), call("boardButton", "EnableGameObj")], caption="ลองอีกครั้ง")
-
-    # Bonus: the adventure inside the mouth.
-    round_button(s, "adventureButton", "canvas", (570, -245), 96, "art/btn_play.png",
-                 [call("adventureEv", "ActivateEvent")], caption="ผจญภัย")
-    chain(s, "adventureEv", [one_shot("music", "sounds/click.wav"), fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7),
-                             change_scene("Adventure")])
 
     fader(s)
     chain(s, "intro", [one_shot("music", "sounds/fanfare.wav"), fade("fader", BLACK, CLEAR_BLACK, 0.6), wait(1.0),
