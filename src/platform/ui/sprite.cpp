@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <cstring>
 
+#include "platform/ui/picture_cache.h"
+
 namespace tq {
 
 std::shared_ptr<ImageData> DecodeImageFile(const std::filesystem::path& file, std::string& error) {
@@ -58,7 +60,7 @@ std::string Sprite::Load(const std::filesystem::path& spriteFile) {
         return "no such picture '" + path + "' (drawn as a placeholder)";
     }
     std::string why;
-    image = DecodeImageFile(spriteFile, why);
+    image = PictureCache::Shared().Find(spriteFile, why);
     if (!image) {
         usableDespiteError = true;
         return "picture '" + path + "' could not be read: " + why + " (drawn as a placeholder)";

@@ -8,7 +8,7 @@
 
 namespace tq {
 
-// A picture drawn by UI images, decoded from its file when the scene loads. A missing
+// A picture drawn by UI images, decoded when a scene first names it (see PictureCache). A missing
 // or broken file is drawn as a magenta-and-black checkerboard, and reported once.
 class Sprite : public Asset {
 public:
