@@ -73,7 +73,8 @@ struct RaycastPass {
         if (const RectLayout* rect = object.GetComponent<RectLayout>()) {
             bool target = false;
             for (const auto& c : object.Components())
-                if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget) target = true;
+                if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget)
+                    target = true;
             const bool mask = object.GetComponent<Mask>() != nullptr;
             if (target || mask) {
                 const UiRect local = rect->LocalRectIn(parentRect);
