@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/picture_cache.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace tq {
 namespace {
 
-// 2x1, a white and a red pixel; and 3x2, all blue.
+// 2x1, a red pixel and a clear one; and 3x2, all blue.
 const std::string
     kTwoByOne("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08"
               "\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0f\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f"
@@ -82,24 +83,74 @@ TEST(PictureCache, ABrokenFileIsReportedEachTimeAndReadOnceMended) {
     EXPECT_EQ(mended->height, 2);
 }
 
-// A second runtime on the same content, as each test or run makes one, decodes nothing.
-TEST(PictureCache, ANewRuntimeFindsTheScenesPicturesDecoded) {
+// Loading a scene decodes nothing: the size comes from the file's header, the pixels
+// when the picture is first drawn, and a second runtime on the same content (as each
+// test or run makes one) finds them decoded.
+TEST(PictureCache, PicturesAreDecodedOnceWhenFirstDrawn) {
     uitest::TempContent content("runtimes");
     content.Write("art/dot.png", kTwoByOne);
     const std::string scene = std::string(R"({ "objects": [ )") + uitest::kCanvas + R"(,
       { "id": "dot", "parent": "canvas", "components": [ { "class": "RectLayout" },
-          { "class": "UiImage", "sprite": "art/dot.png" } ] } ] })";
+          { "class": "UiImage", "sprite": "art/dot.png", "preserveAspect": true } ] } ] })";
     std::shared_ptr<const ImageData> shown[2];
     const uint64_t before = PictureCache::Shared().Decodes();
     for (auto& image : shown) {
+        const uint64_t atStart = PictureCache::Shared().Decodes();
         TestWorld world(content.Root());
         world.Load(scene);
         ASSERT_TRUE(world.LogLines().empty()) << world.LogText();
-        image = world.Find("dot")->GetComponent<UiImage>()->sprite->Image();
+        world.Step(3);
+        const Sprite& sprite = *world.Find("dot")->GetComponent<UiImage>()->sprite;
+        EXPECT_EQ(sprite.Width(), 2);
+        EXPECT_FLOAT_EQ(sprite.Aspect(), 2.0f);
+        EXPECT_EQ(PictureCache::Shared().Decodes(), atStart) << "nothing drawn yet";
+        const std::vector<UiQuad> quads =
+            uitest::QuadsOf(uitest::DrawList(world), world.Find("dot")->GetComponent<UiImage>());
+        ASSERT_EQ(quads.size(), 1u);
+        image = quads[0].image;
+        ASSERT_TRUE(image);
+        EXPECT_EQ(quads[0].size, Vec2(100, 50)) << "its shape kept in the 100x100 rectangle";
     }
     EXPECT_EQ(PictureCache::Shared().Decodes() - before, 1u);
     EXPECT_EQ(shown[0], shown[1]);
-    EXPECT_EQ(shown[1]->width, 2);
+    EXPECT_EQ((std::vector<uint8_t>(shown[1]->rgba.begin(), shown[1]->rgba.begin() + 8)),
+              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 0}));
+}
+
+// A file that is not whole is decoded at load, so a fault is reported there as before.
+TEST(PictureCache, AFileNotWholeIsReportedWhenTheSceneLoads) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool reported; // else the decoder reads it, as it always did
+    };
+    std::string flipped = kTwoByOne;
+    flipped[45] = static_cast<char>(flipped[45] ^ 0x10); // inside the image data
+    const Case cases[] = {
+        {"cut short", kTwoByOne.substr(0, 50), true},
+        {"a flipped bit", flipped, true},
+        {"not a picture", "GIF89a but not really", true},
+        {"no end chunk", kTwoByOne.substr(0, kTwoByOne.size() - 12), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0, height = 0;
+        uitest::TempContent content("whole");
+        content.Write("art/bad.png", c.bytes);
+        EXPECT_FALSE(ReadWholePngSize(content.Root() / "art/bad.png", width, height));
+        TestWorld world(content.Root());
+        world.Load(std::string(R"({ "objects": [ )") + uitest::kCanvas + R"(,
+          { "id": "bad", "parent": "canvas", "components": [ { "class": "RectLayout" },
+              { "class": "UiImage", "sprite": "art/bad.png" } ] } ] })");
+        EXPECT_EQ(world.Logged("picture 'art/bad.png' could not be read"), c.reported) << world.LogText();
+        EXPECT_EQ(world.Find("bad")->GetComponent<UiImage>()->sprite->Image()->placeholder, c.reported);
+    }
+    int width = 0, height = 0;
+    uitest::TempContent content("whole");
+    content.Write("good.png", kThreeByTwo);
+    ASSERT_TRUE(ReadWholePngSize(content.Root() / "good.png", width, height));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
 }
 
 } // namespace
