@@ -17,6 +17,21 @@ namespace {
 
 bool Live(const Component* c) { return c && c->Object().ActiveInHierarchy(); }
 
+// `c` as a T, the class's answer found once: a dynamic_cast on every component of every
+// element, twice a frame, cost more than all the rest of the UI's frame. Every component
+// of one class is the same C++ type, so the answer holds for the class.
+template <class T>
+T* As(Component* c) {
+    if (!c) return nullptr;
+    thread_local std::vector<int8_t> known; // by class serial: 0 not asked yet, 1 a T, -1 not
+    const uint32_t serial = c->Class().serial;
+    if (serial >= known.size()) known.resize(serial + 1, 0);
+    if (known[serial] == 0) known[serial] = dynamic_cast<T*>(c) ? 1 : -1;
+    if (known[serial] < 0) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+}
+
 } // namespace
 
 UiSystem::UiSystem(Runtime& runtime) : world(runtime) {}
@@ -53,7 +68,7 @@ void RefreshTree(SceneObject& object, const UiRect& parentRect, std::vector<Link
     if (!object.ActiveInHierarchy()) return;
     if (RectLayout* rect = object.GetComponent<RectLayout>()) rect->RefreshIn(parentRect);
     for (const auto& c : object.Components())
-        if (auto* control = dynamic_cast<Selectable*>(c.get())) controls.emplace_back(control);
+        if (auto* control = As<Selectable>(c.get())) controls.emplace_back(control);
     const UiRect own = ElementRectIn(object, parentRect);
     for (Transform* child : object.transform.Children()) RefreshTree(child->Object(), own, controls);
 }
@@ -73,8 +88,7 @@ struct RaycastPass {
         if (const RectLayout* rect = object.GetComponent<RectLayout>()) {
             bool target = false;
             for (const auto& c : object.Components())
-                if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->enabled && g->raycastTarget)
-                    target = true;
+                if (auto* g = As<const UiGraphic>(c.get()); g && g->enabled && g->raycastTarget) target = true;
             const bool mask = object.GetComponent<Mask>() != nullptr;
             if (target || mask) {
                 const UiRect local = rect->LocalRectIn(parentRect);
@@ -110,7 +124,7 @@ UiSystem::Target UiSystem::FindHandler(SceneObject* from, Want want) const {
     for (SceneObject* object = from; object;
          object = object->transform.Parent() ? &object->transform.Parent()->Object() : nullptr) {
         for (const auto& c : object->Components()) {
-            auto* handler = dynamic_cast<PointerHandler*>(c.get());
+            auto* handler = As<PointerHandler>(c.get());
             if (!handler) continue;
             bool takes = want == Want::Press  ? handler->TakesPress()
                          : want == Want::Drag ? handler->TakesDrag()
@@ -149,7 +163,7 @@ void UiSystem::ProcessInput() {
     std::vector<Link<Component>> controls;
     controls.swap(liveControls);
     for (auto& link : controls)
-        if (auto* control = dynamic_cast<Selectable*>(link.Get()); Live(control)) control->UiUpdate();
+        if (auto* control = As<Selectable>(link.Get()); Live(control)) control->UiUpdate();
 }
 
 void UiSystem::Press(Vec2 position) {
@@ -161,7 +175,7 @@ void UiSystem::Press(Vec2 position) {
     dragTarget = FindHandler(hit, Want::Drag);
     clickEligible = static_cast<bool>(pressTarget);
 
-    auto* control = pressTarget ? dynamic_cast<Selectable*>(pressTarget.component.Get()) : nullptr;
+    auto* control = pressTarget ? As<Selectable>(pressTarget.component.Get()) : nullptr;
     SetFocus(control && control->interactable && control->WantsFocus() ? control : nullptr);
 
     if (pressTarget) {
