@@ -164,6 +164,9 @@ void UiSystem::ProcessInput() {
     controls.swap(liveControls);
     for (auto& link : controls)
         if (auto* control = As<Selectable>(link.Get()); Live(control)) control->UiUpdate();
+    // Keep the list's room for the next frame.
+    controls.clear();
+    if (liveControls.empty()) liveControls.swap(controls);
 }
 
 void UiSystem::Press(Vec2 position) {
