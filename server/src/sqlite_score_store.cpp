@@ -101,6 +101,7 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
             versionReaders.push_back(Open(true));
             versionReaders.back()->Exec("PRAGMA busy_timeout = 0");
         }
+        walStamp = std::make_unique<WalChangeStamp>(options.path + "-shm");
     }
     // Checkpoints the writer would make as it commits are made beside it instead. Last: nothing
     // may throw once the thread runs.
@@ -150,6 +151,11 @@ void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
 
 std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& token) {
     if (!cache) return std::nullopt;
+    // Read before the version, so the version read below is at least as new as the stamp says.
+    const std::uint64_t stamp = walStamp ? walStamp->Read().value_or(0) : 0;
+    if (auto ranking = cache->FindAtStamp(token, stamp)) return ranking;
+    // A commit came since the last look (this process's own, as a rule), or the token is not
+    // in the copy: one small read.
     std::unique_ptr<SqliteConnection> db;
     {
         std::lock_guard lock(versionReadersMutex);
@@ -157,15 +163,19 @@ std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& to
         db = std::move(versionReaders.back());
         versionReaders.pop_back();
     }
-    std::optional<Ranking> ranking;
+    std::optional<std::int64_t> version;
     try {
-        ranking = cache->Find(token, ReadVersion(*db));
+        version = ReadVersion(*db);
     } catch (const StoreError&) {
         // Busy or failing: the workers ask the store the slow way.
     }
-    std::lock_guard lock(versionReadersMutex);
-    versionReaders.push_back(std::move(db));
-    return ranking;
+    {
+        std::lock_guard lock(versionReadersMutex);
+        versionReaders.push_back(std::move(db));
+    }
+    if (!version) return std::nullopt;
+    if (stamp != 0) cache->Verified(stamp, *version);
+    return cache->Find(token, *version);
 }
 
 std::int64_t SqliteScoreStore::NextVersion() {

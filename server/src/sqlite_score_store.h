@@ -14,6 +14,7 @@
 #include "ranking_cache.h"
 #include "score_store.h"
 #include "sqlite_connection.h"
+#include "wal_change_stamp.h"
 
 namespace tq {
 
@@ -89,6 +90,8 @@ private:
     // Connections that only read the store's version, and never wait for a lock.
     std::mutex versionReadersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> versionReaders;
+    // While its stamp stays, no process has committed, and the copy in memory needs no query.
+    std::unique_ptr<WalChangeStamp> walStamp;
     GroupCommitter committer; // last: its thread uses everything above
 
 public:
