@@ -122,14 +122,23 @@ SqliteScoreStore::~SqliteScoreStore() {
 }
 
 int SqliteScoreStore::AfterCommit(void* self, sqlite3*, const char*, int frames) {
-    if (frames < kCheckpointFrames) return SQLITE_OK;
     auto* store = static_cast<SqliteScoreStore*>(self);
-    {
-        std::lock_guard lock(store->checkpointMutex);
-        store->checkpointWanted = true;
-    }
-    store->checkpointWake.notify_one();
+    store->committedSinceIdle = true;
+    if (frames < store->checkpointAskedAt) store->checkpointAskedAt = 0; // the journal started over
+    // Once per so many new pages, not after every commit past the mark: under steady saves a
+    // checkpoint never quite catches up, and one each commit would sync the main file as often.
+    if (frames < kCheckpointFrames || frames - store->checkpointAskedAt < kCheckpointFrames) return SQLITE_OK;
+    store->checkpointAskedAt = frames;
+    store->WantCheckpoint();
     return SQLITE_OK;
+}
+
+void SqliteScoreStore::WantCheckpoint() {
+    {
+        std::lock_guard lock(checkpointMutex);
+        checkpointWanted = true;
+    }
+    checkpointWake.notify_one();
 }
 
 void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
@@ -277,6 +286,12 @@ void SqliteScoreStore::CheckStillOurs() {
 }
 
 void SqliteScoreStore::WatchFiles() {
+    // A quiet moment: what the last checkpoint could not copy while saves kept coming goes now,
+    // so the journal starts over with the next save.
+    if (committedSinceIdle) {
+        committedSinceIdle = false;
+        WantCheckpoint();
+    }
     try {
         CheckStillOurs();
     } catch (const StoreError& lost) {

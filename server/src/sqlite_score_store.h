@@ -82,6 +82,11 @@ private:
     // Checkpoints run here, beside the writer, never in a commit that saves wait for.
     void CheckpointLoop(std::unique_ptr<SqliteConnection> db);
     static int AfterCommit(void* store, struct sqlite3* db, const char* name, int frames);
+    void WantCheckpoint();
+    // Writer thread only: the journal's length when a checkpoint was last asked for (0 once it
+    // started over), and whether commits came since the last idle one.
+    int checkpointAskedAt = 0;
+    bool committedSinceIdle = false;
     std::mutex checkpointMutex;
     std::condition_variable checkpointWake;
     bool checkpointWanted = false;
