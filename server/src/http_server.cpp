@@ -535,10 +535,14 @@ void HttpServer::Impl::OnAccepted(tcp::socket socket) {
     socket.set_option(tcp::no_delay(true), ec);
     std::string client = ClientAddress(peer);
     if (!core.connections.TryOpen(client)) return RefuseConnection(std::move(socket));
+    // Started on the connection's own thread, where everything else it does runs too.
+    const auto executor = socket.get_executor();
     if (tls) {
-        std::make_shared<Session<TlsStream>>(core, std::move(client), std::move(socket), *tls)->Start();
+        auto session = std::make_shared<Session<TlsStream>>(core, std::move(client), std::move(socket), *tls);
+        asio::post(executor, [session] { session->Start(); });
     } else {
-        std::make_shared<Session<PlainStream>>(core, std::move(client), std::move(socket))->Start();
+        auto session = std::make_shared<Session<PlainStream>>(core, std::move(client), std::move(socket));
+        asio::post(executor, [session] { session->Start(); });
     }
 }
 
