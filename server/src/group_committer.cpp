@@ -104,7 +104,8 @@ void GroupCommitter::Loop() {
             // it joins the next commit, which the others will need anyway.
             if (!stopping && !saves.empty() && saves.size() < expected) {
                 const auto deadline =
-                    std::chrono::steady_clock::now() + std::clamp<std::chrono::steady_clock::duration>(commitTime, kMinGather, kMaxGather);
+                    std::chrono::steady_clock::now() +
+                    std::clamp<std::chrono::steady_clock::duration>(commitTime, kMinGather, kMaxGather);
                 auto until = deadline;
                 for (std::size_t seen = saves.size(); !stopping && saves.size() < expected; seen = saves.size()) {
                     if (!wake.wait_until(lock, until, [&] { return stopping || saves.size() > seen; })) break;

@@ -48,7 +48,7 @@ private:
     ConnectionPool<PostgresConnection> readers;
     std::unique_ptr<RankingCache> cache;
     std::unique_ptr<PostgresVersionListener> listener; // tells the cache of every writer's commits
-    GroupCommitter committer; // last: its thread uses everything above
+    GroupCommitter committer;                          // last: its thread uses everything above
 };
 
 } // namespace tq

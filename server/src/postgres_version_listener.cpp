@@ -18,7 +18,8 @@ constexpr int kRetryMilliseconds = 1000;
 } // namespace
 
 PostgresVersionListener::PostgresVersionListener(std::string connection, std::function<void(std::int64_t)> onListening,
-                                                 std::function<void()> onDeaf, std::function<void(std::int64_t)> onHeard)
+                                                 std::function<void()> onDeaf,
+                                                 std::function<void(std::int64_t)> onHeard)
     : conninfo(std::move(connection)), listening(std::move(onListening)), deaf(std::move(onDeaf)),
       heard(std::move(onHeard)), wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), listener([this] { Loop(); }) {}
 

@@ -120,8 +120,7 @@ std::optional<Ranking> RankingCache::Find(const std::string& token, std::int64_t
 
 void RankingCache::RaiseNewest(std::int64_t storeVersion) {
     std::int64_t seen = newestHeard.load();
-    while (seen != kDeaf && seen < storeVersion && !newestHeard.compare_exchange_weak(seen, storeVersion)) {
-    }
+    while (seen != kDeaf && seen < storeVersion && !newestHeard.compare_exchange_weak(seen, storeVersion)) {}
 }
 
 void RankingCache::Listening(std::int64_t storeVersion) {

@@ -62,9 +62,9 @@ std::string ServiceMetrics::Render(std::size_t openConnections) const {
             text += "toothquest_request_duration_seconds_bucket{route=\"" + route + "\",le=\"" + bound + "\"} " +
                     std::to_string(cumulative) + "\n";
         }
-        text += "toothquest_request_duration_seconds_sum{route=\"" + route + "\"} " + Number(counts.seconds.load()) + "\n";
         text +=
-            "toothquest_request_duration_seconds_count{route=\"" + route + "\"} " + std::to_string(total) + "\n";
+            "toothquest_request_duration_seconds_sum{route=\"" + route + "\"} " + Number(counts.seconds.load()) + "\n";
+        text += "toothquest_request_duration_seconds_count{route=\"" + route + "\"} " + std::to_string(total) + "\n";
     }
     text += "# HELP toothquest_store_errors_total Store reads and writes that failed.\n"
             "# TYPE toothquest_store_errors_total counter\n"

@@ -24,12 +24,13 @@ private:
     // Counted on every reply from every I/O thread: atomics, so no thread ever waits for another.
     struct RouteCounts {
         static constexpr int kLowestStatus = 100;
-        std::array<std::atomic<std::uint64_t>, 500> byStatus{}; // 100 to 599
+        std::array<std::atomic<std::uint64_t>, 500> byStatus{};                 // 100 to 599
         std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1> byBucket{}; // the last one is +Inf
         std::atomic<double> seconds = 0;
     };
     // In the order they are shown.
-    static constexpr std::array<std::string_view, 6> kRoutes = {"board", "healthz", "metrics", "other", "ranking", "save"};
+    static constexpr std::array<std::string_view, 6> kRoutes = {"board", "healthz", "metrics",
+                                                                "other", "ranking", "save"};
 
     std::array<RouteCounts, kRoutes.size()> routes;
     std::atomic<std::uint64_t> storeErrors = 0;
