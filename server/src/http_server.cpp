@@ -41,6 +41,8 @@ constexpr std::size_t kReadChunk = 4096;
 constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
 // Buffers that grew for a large request are given back before a connection waits again.
 constexpr std::size_t kKeptBuffer = 2 * kReadChunk;
+// How long an I/O thread keeps looking for work before it sleeps.
+constexpr auto kBusyPoll = std::chrono::microseconds(100);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kTooManyConnections =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: 32\r\n"
@@ -579,7 +581,18 @@ void HttpServer::Impl::CheckDrained() {
 void HttpServer::Impl::RunLoop(asio::io_context& context) {
     for (;;) {
         try {
-            context.run();
+            // A thread that has just answered looks for the next request a moment before it
+            // sleeps: on a busy machine a sleeping thread can wait milliseconds for a processor
+            // once woken, far longer than keep-alive clients take to send again.
+            auto lastWork = Clock::now();
+            while (!context.stopped()) {
+                if (context.poll() > 0) {
+                    lastWork = Clock::now();
+                } else if (Clock::now() - lastWork >= kBusyPoll) {
+                    context.run_one();
+                    lastWork = Clock::now();
+                }
+            }
             return;
         } catch (const std::exception& error) {
             std::cerr << "toothquest-scores: connection failed: " << error.what() << std::endl;
