@@ -50,19 +50,6 @@ PostgresResult PostgresConnection::Exec(const char* sql, const std::vector<std::
 
 void PostgresConnection::ExecScript(const char* sql) { Checked(PQexec(connection, sql)); }
 
-int PostgresConnection::Socket() const { return PQsocket(connection); }
-
-bool PostgresConnection::ConsumeInput() { return PQconsumeInput(connection) == 1 && !Broken(); }
-
-std::vector<std::string> PostgresConnection::TakeNotifications() {
-    std::vector<std::string> payloads;
-    while (PGnotify* notification = PQnotifies(connection)) {
-        payloads.emplace_back(notification->extra);
-        PQfreemem(notification);
-    }
-    return payloads;
-}
-
 PostgresResult PostgresConnection::Checked(pg_result* raw) {
     PostgresResult result(raw);
     const auto status = PQresultStatus(raw);

@@ -46,11 +46,6 @@ public:
     PostgresResult Exec(const char* sql, const std::vector<std::string>& parameters = {});
     // Several fixed statements at once, with no values (schema set-up).
     void ExecScript(const char* sql);
-    // For a connection that has run LISTEN: its socket, to wait on; then reads what came (false
-    // once the connection is gone) and hands over the payloads of the notifications in it.
-    int Socket() const;
-    bool ConsumeInput();
-    std::vector<std::string> TakeNotifications();
 
 private:
     // Wraps a reply, throwing PostgresRetry or StoreError when it reports a failure.

@@ -40,21 +40,6 @@ CREATE TABLE IF NOT EXISTS score_tree (node BIGINT PRIMARY KEY, count BIGINT NOT
 CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, checked_at TIMESTAMPTZ NOT NULL);
 CREATE TABLE IF NOT EXISTS score_version (id INTEGER PRIMARY KEY, version BIGINT NOT NULL);
 INSERT INTO score_version (id, version) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
-CREATE OR REPLACE FUNCTION score_version_notify() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM pg_notify('score_version', NEW.version::text);
-    RETURN NULL;
-END
-$$;
-DO $$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_trigger
-                   WHERE tgname = 'score_version_changed' AND tgrelid = 'score_version'::regclass) THEN
-        CREATE TRIGGER score_version_changed AFTER UPDATE ON score_version
-            FOR EACH ROW EXECUTE PROCEDURE score_version_notify();
-    END IF;
-END
-$$;
 )";
 
 // Taken last in every transaction that changes a place, after the tie and tree rows, so writers
@@ -124,19 +109,7 @@ PostgresScoreStore::PostgresScoreStore(const std::string& connection, int reader
     : conninfo(connection), writer(OpenWriter(conninfo)),
       committer([this](std::vector<PendingSave>& batch) { CommitBatch(batch); }, kMaxBatch) {
     for (int i = 0; i < std::max(1, readerCount); ++i) readers.Add(std::make_unique<PostgresConnection>(conninfo));
-    if (rankFromMemory) {
-        cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
-        RankingCache& copy = *cache;
-        listener = std::make_unique<PostgresVersionListener>(
-            conninfo, [&copy](std::int64_t version) { copy.Listening(version); }, [&copy] { copy.Deaf(); },
-            [&copy](std::int64_t version) { copy.Heard(version); });
-    }
-}
-
-std::optional<Ranking> PostgresScoreStore::RankFromMemoryNow(const std::string& token) {
-    // Every writer's new version is heard as it commits, so no query is needed while the copy
-    // is as new as the newest heard of.
-    return cache ? cache->FindIfCurrent(token) : std::nullopt;
+    if (rankFromMemory) cache = std::make_unique<RankingCache>([this] { return LoadRankings(); });
 }
 
 RankingState PostgresScoreStore::LoadRankings() const {

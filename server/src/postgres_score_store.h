@@ -6,7 +6,6 @@
 #include "connection_pool.h"
 #include "group_committer.h"
 #include "postgres_connection.h"
-#include "postgres_version_listener.h"
 #include "ranking_cache.h"
 #include "score_store.h"
 
@@ -22,7 +21,6 @@ public:
 
     void Save(StoredRecord record, SaveDone done) override;
     std::optional<Ranking> RankOf(const std::string& token) override;
-    std::optional<Ranking> RankFromMemoryNow(const std::string& token) override;
     std::vector<ScoreRecord> TopTen(const std::string& savedSince) override;
     void ProbeWrite(WriteDone done) override;
     HideOutcome SetHidden(const std::string& token, bool hidden) override;
@@ -47,8 +45,7 @@ private:
     std::unique_ptr<PostgresConnection> writer;
     ConnectionPool<PostgresConnection> readers;
     std::unique_ptr<RankingCache> cache;
-    std::unique_ptr<PostgresVersionListener> listener; // tells the cache of every writer's commits
-    GroupCommitter committer;                          // last: its thread uses everything above
+    GroupCommitter committer; // last: its thread uses everything above
 };
 
 } // namespace tq

@@ -101,50 +101,16 @@ std::optional<Ranking> RankingCache::Answer(const std::string& token) const {
     return ranking;
 }
 
-void RankingCache::WantLoad() {
-    {
-        std::lock_guard lock(loadMutex);
-        loadWanted = true;
-    }
-    loadWake.notify_one();
-}
-
 std::optional<Ranking> RankingCache::Find(const std::string& token, std::int64_t storeVersion) {
     {
         std::shared_lock lock(stateMutex);
         if (state.version == storeVersion) return Answer(token);
     }
-    WantLoad();
-    return std::nullopt;
-}
-
-void RankingCache::RaiseNewest(std::int64_t storeVersion) {
-    std::int64_t seen = newestHeard.load();
-    while (seen != kDeaf && seen < storeVersion && !newestHeard.compare_exchange_weak(seen, storeVersion)) {}
-}
-
-void RankingCache::Listening(std::int64_t storeVersion) {
-    // Read after listening began, so it is at least every version heard before.
-    newestHeard = storeVersion;
-    std::shared_lock lock(stateMutex);
-    if (state.version < storeVersion) WantLoad();
-}
-
-void RankingCache::Deaf() { newestHeard = kDeaf; }
-
-void RankingCache::Heard(std::int64_t storeVersion) {
-    RaiseNewest(storeVersion);
-    std::shared_lock lock(stateMutex);
-    if (state.version < storeVersion) WantLoad();
-}
-
-std::optional<Ranking> RankingCache::FindIfCurrent(const std::string& token) {
-    std::shared_lock lock(stateMutex);
-    const std::int64_t newest = newestHeard.load();
-    if (newest == kDeaf) return std::nullopt;
-    if (state.version >= newest) return Answer(token);
-    lock.unlock();
-    WantLoad();
+    {
+        std::lock_guard lock(loadMutex);
+        loadWanted = true;
+    }
+    loadWake.notify_one();
     return std::nullopt;
 }
 
@@ -160,8 +126,6 @@ void RankingCache::Verified(std::uint64_t stamp, std::int64_t storeVersion) {
 }
 
 void RankingCache::Committed(std::int64_t version, std::vector<RankedRecord> records) {
-    // Known to be in the store now, whatever the copy does with it.
-    RaiseNewest(version);
     std::unique_lock lock(stateMutex);
     state.verifiedStamp = 0;
     if (state.version == version - 1) {

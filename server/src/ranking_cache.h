@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -95,18 +93,8 @@ public:
     // This process's commit that took the store to version; records were saved by it, in order.
     void Committed(std::int64_t version, std::vector<RankedRecord> records);
 
-    // Where every writer's changes are heard (see PostgresVersionListener): while they are, a
-    // copy as new as the newest version heard of is current, and FindIfCurrent answers without
-    // asking the store. Deaf (the start) until Listening.
-    void Listening(std::int64_t storeVersion);
-    void Deaf();
-    void Heard(std::int64_t storeVersion);
-    std::optional<Ranking> FindIfCurrent(const std::string& token);
-
 private:
     void Apply(const std::vector<RankedRecord>& records);
-    void RaiseNewest(std::int64_t storeVersion);
-    void WantLoad();
     // Caller holds stateMutex, shared or not.
     std::optional<Ranking> Answer(const std::string& token) const;
     void Install(RankingState loaded);
@@ -117,9 +105,6 @@ private:
     RankingState state;
     // Own commits not yet in a load, replayed over one that is older than they are.
     std::deque<std::pair<std::int64_t, std::vector<RankedRecord>>> recent;
-    // The newest version of the store heard of; the largest value while nothing is heard.
-    static constexpr std::int64_t kDeaf = INT64_MAX;
-    std::atomic<std::int64_t> newestHeard = kDeaf;
 
     std::mutex loadMutex;
     std::condition_variable loadWake;
