@@ -101,7 +101,10 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
             versionReaders.push_back(Open(true));
             versionReaders.back()->Exec("PRAGMA busy_timeout = 0");
         }
-        walStamp = std::make_unique<WalChangeStamp>(options.path + "-shm");
+        // A connection of its own, which has read the store, so its journal index is mapped.
+        stampReader = Open(true);
+        ReadVersion(*stampReader);
+        walStamp = std::make_unique<WalChangeStamp>(stampReader->Handle());
     }
     // Checkpoints the writer would make as it commits are made beside it instead. Last: nothing
     // may throw once the thread runs.

@@ -96,6 +96,7 @@ private:
     std::mutex versionReadersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> versionReaders;
     // While its stamp stays, no process has committed, and the copy in memory needs no query.
+    std::unique_ptr<SqliteConnection> stampReader;
     std::unique_ptr<WalChangeStamp> walStamp;
     GroupCommitter committer; // last: its thread uses everything above
 

@@ -1,9 +1,6 @@
 #include "wal_change_stamp.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -11,31 +8,24 @@ namespace tq {
 namespace {
 
 // The wal-index header as SQLite documents it: 32-bit words in native order, the first copy
-// of the header at the start of the file.
-constexpr std::size_t kMapped = 4096;
+// of the header at the start of the first region.
+constexpr int kRegionBytes = 32768;
 constexpr std::uint32_t kIndexVersion = 3007000; // word 0
 constexpr int kChangeWord = 2;                   // grows by one with every commit
 constexpr int kChecksumWord = 10;                // over the whole header, so any change shows
 
 } // namespace
 
-WalChangeStamp::WalChangeStamp(const std::string& shmPath) {
-    const int fd = open(shmPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(kMapped)) {
-        void* mapped = mmap(nullptr, kMapped, PROT_READ, MAP_SHARED, fd, 0);
-        if (mapped != MAP_FAILED) header = static_cast<const volatile std::uint32_t*>(mapped);
-    }
-    close(fd);
-    if (header && header[0] != kIndexVersion) {
-        munmap(const_cast<std::uint32_t*>(header), kMapped);
-        header = nullptr;
-    }
-}
-
-WalChangeStamp::~WalChangeStamp() {
-    if (header) munmap(const_cast<std::uint32_t*>(header), kMapped);
+WalChangeStamp::WalChangeStamp(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file) return;
+    const sqlite3_io_methods* methods = file->pMethods;
+    if (!methods || methods->iVersion < 2 || !methods->xShmMap) return;
+    // Not extended: only a region the connection already has mapped.
+    volatile void* region = nullptr;
+    if (methods->xShmMap(file, 0, kRegionBytes, 0, &region) != SQLITE_OK || !region) return;
+    header = static_cast<const volatile std::uint32_t*>(region);
+    if (header[0] != kIndexVersion) header = nullptr;
 }
 
 std::optional<std::uint64_t> WalChangeStamp::Read() const {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "sqlite_connection.h"
 #include "temp_dir.h"
 #include "wal_change_stamp.h"
@@ -17,7 +15,9 @@ TEST(WalChangeStampTest, MovesWithEveryCommitAndStaysThroughReads) {
     SqliteConnection own(path);
     own.Exec("PRAGMA journal_mode = WAL");
     own.Exec("CREATE TABLE rows (n INTEGER)");
-    const WalChangeStamp stamp(path + "-shm");
+    SqliteConnection watcher(path);
+    watcher.Query("SELECT COUNT(*) FROM rows")->Step();
+    const WalChangeStamp stamp(watcher.Handle());
     const auto before = stamp.Read();
     ASSERT_TRUE(before.has_value());
 
@@ -38,11 +38,10 @@ TEST(WalChangeStampTest, MovesWithEveryCommitAndStaysThroughReads) {
 
 // Without a journal index to read, there is no stamp, and the store is asked every time.
 TEST(WalChangeStampTest, IsAbsentWithoutAJournalIndex) {
-    TempDir folder;
-    EXPECT_FALSE(WalChangeStamp((folder.Path() / "missing-shm").string()).Read().has_value());
-    const auto zeros = folder.Path() / "zeros-shm";
-    std::ofstream(zeros) << std::string(65536, '\0');
-    EXPECT_FALSE(WalChangeStamp(zeros.string()).Read().has_value());
+    EXPECT_FALSE(WalChangeStamp(nullptr).Read().has_value());
+    SqliteConnection inMemory(":memory:");
+    inMemory.Exec("CREATE TABLE rows (n INTEGER)");
+    EXPECT_FALSE(WalChangeStamp(inMemory.Handle()).Read().has_value());
 }
 
 } // namespace
