@@ -693,7 +693,9 @@ std::optional<SceneObjects> SceneLoader::Stream::Finish() {
 void SceneLoader::Stream::LinkParents() {
     for (size_t i = 0; i < withParent.size(); ++i) {
         const ParentLink& link = withParent[i];
-        auto where = [&] { return "object '" + (link.object->fileId.empty() ? link.object->name : link.object->fileId) + "'"; };
+        auto where = [&] {
+            return "object '" + (link.object->fileId.empty() ? link.object->name : link.object->fileId) + "'";
+        };
         if (!link.notAnId.empty()) {
             loader.Report(where(), "field 'parent': expected an object id, got " + link.notAnId);
             continue;
@@ -793,8 +795,9 @@ private:
     SceneLoader::Stream& stream;
 };
 
-// Texts the fast parser would read differently from the library: a NUL byte ends its
-// input, and its line comments run on past a lone carriage return.
+// Texts the fast parser could read differently from the library: a NUL byte always ends
+// its input (the library reads on after one that ends a line comment), and its line
+// comments run on past a lone carriage return.
 bool FastParserAgrees(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return false;
     for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1))

@@ -36,7 +36,6 @@ public:
     class Stream;
 
 private:
-
     void Report(const std::string& where, const std::string& problem);
 
     Runtime& world;
