@@ -13,6 +13,19 @@ bool SameFamily(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
 }
 
+// How far past a move's own box a cache reaches, so that it lasts a few moves.
+constexpr float kCacheRoom = 0.5f;
+
+bool Meets(Vec3 lowA, Vec3 highA, Vec3 lowB, Vec3 highB) {
+    return lowA.x <= highB.x && highA.x >= lowB.x && lowA.y <= highB.y && highA.y >= lowB.y && lowA.z <= highB.z &&
+           highA.z >= lowB.z;
+}
+
+bool Inside(Vec3 low, Vec3 high, Vec3 outerLow, Vec3 outerHigh) {
+    return low.x >= outerLow.x && low.y >= outerLow.y && low.z >= outerLow.z && high.x <= outerHigh.x &&
+           high.y <= outerHigh.y && high.z <= outerHigh.z;
+}
+
 void Bound(MoverSolid& solid, Vec3 p, float grow) {
     solid.low = glm::min(solid.low, p - Vec3(grow));
     solid.high = glm::max(solid.high, p + Vec3(grow));
@@ -30,10 +43,55 @@ void MoverGather::Gather(btBroadphaseInterface& broadphase, Vec3 low, Vec3 high,
     broadphase.aabbTest(queryLow, queryHigh, *this);
 }
 
+void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject& mover, Vec3 low, Vec3 high,
+                            const SceneObject& owner, std::vector<MoverSolid>& into) {
+    MoverCache* cache = broadphase.CacheOf(mover);
+    if (!cache) {
+        Gather(broadphase, low, high, owner, into);
+        return;
+    }
+    // The change log is read before the owners, which a change may have destroyed.
+    bool fresh = cache->filled && Inside(low, high, cache->low, cache->high) &&
+                 !broadphase.ChangedSince(cache->version, cache->low, cache->high);
+    for (size_t i = 0; fresh && i < cache->owners.size(); ++i)
+        fresh = SameFamily(*cache->owners[i].first, owner) == cache->owners[i].second;
+    if (fresh) cache->version = broadphase.Version();
+    else Fill(broadphase, *cache, low, high, owner);
+
+    into.clear();
+    for (const MoverSolid& solid : cache->solids)
+        if (Meets(solid.low, solid.high, low, high)) into.push_back(solid);
+    self = &owner;
+    out = &into;
+    broadphase.ForMoversIn(low, high, [&](const btCollisionObject& other) {
+        const Proxy* proxy = ProxyOf(&other);
+        if (!proxy || &other == &mover || SameFamily(*proxy->object, owner)) return;
+        AddShape(*other.getCollisionShape(), other.getWorldTransform(), MoverSolid::Role::Solid,
+                 proxy->colliders.front());
+    });
+}
+
+void MoverGather::Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low, Vec3 high,
+                       const SceneObject& owner) {
+    cache.low = low - Vec3(kCacheRoom);
+    cache.high = high + Vec3(kCacheRoom);
+    cache.owners.clear();
+    skipMovers = true;
+    owners = &cache.owners;
+    Gather(broadphase, cache.low, cache.high, owner, cache.solids);
+    skipMovers = false;
+    owners = nullptr;
+    cache.version = broadphase.Version();
+    cache.filled = true;
+}
+
 bool MoverGather::process(const btBroadphaseProxy* p) {
     const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
     const Proxy* proxy = ProxyOf(object);
-    if (!proxy || SameFamily(*proxy->object, *self)) return true;
+    if (!proxy || (skipMovers && proxy->kind == ProxyKind::Mover)) return true;
+    bool family = SameFamily(*proxy->object, *self);
+    if (owners) owners->emplace_back(proxy->object, family);
+    if (family) return true;
     MoverSolid::Role role = proxy->trigger                      ? MoverSolid::Role::Trigger
                             : proxy->kind == ProxyKind::Dynamic ? MoverSolid::Role::Body
                                                                 : MoverSolid::Role::Solid;

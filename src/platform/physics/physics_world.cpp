@@ -167,7 +167,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Runtime& owner) : runtime(owner) {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<MoverBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get());
@@ -569,6 +569,8 @@ void PhysicsWorldImpl::WriteBack() {
         record->pose.rotation = now.rotation;
         record->velocity = record->body->velocity = FromBullet(body.getLinearVelocity());
         record->angularVelocity = record->body->angularVelocity = FromBullet(body.getAngularVelocity());
+        // Bounded where it now is, so moves before the next step find it there.
+        world->updateSingleAabb(&body);
     }
 }
 
@@ -864,8 +866,8 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     // step-up lifts by the step offset, and the skin reaches further still.
     float reach = Length(displacement) + settings.stepOffset + settings.skinWidth + kTouchDistance;
     Vec3 extent(settings.radius, settings.height * 0.5f, settings.radius);
-    moverGather.Gather(*broadphase, start - extent - Vec3(reach), start + extent + Vec3(reach), mover.Object(),
-                       moverSolids);
+    moverGather.GatherFor(*broadphase, *proxy->body, start - extent - Vec3(reach), start + extent + Vec3(reach),
+                          mover.Object(), moverSolids);
     MoveCapsule(moverSolids, settings, start, displacement, moverResult);
     const MoverResult& result = moverResult;
 
@@ -878,7 +880,7 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     btTransform placed = Placement(*proxy, after);
     proxy->body->setWorldTransform(placed);
     proxy->body->setInterpolationWorldTransform(placed);
-    world->updateSingleAabb(proxy->body.get());
+    broadphase->PlaceMover(*proxy->body, dispatcher.get());
     proxy->placedAt = ++placements;
 
     float dt = runtime.Time().deltaTime;

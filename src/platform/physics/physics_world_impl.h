@@ -18,6 +18,7 @@
 #include "platform/core/vector_math.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/mover_broadphase.h"
 #include "platform/physics/mover_gather.h"
 #include "platform/physics/physics_world.h"
 
@@ -170,7 +171,7 @@ private:
     Runtime& runtime;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<MoverBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> pairFilter;
