@@ -140,18 +140,25 @@ struct Sweeper {
 
     // A corner: what the capsule's ends and its straight side can meet.
     void Corner(Vec3 v, float own) {
+        // The lower cap alone is a ball: its own test is cheaper than the one that spares it.
+        if (lowerCapOnly) {
+            Ball(v, own, -Up());
+            return;
+        }
         if (!Near(v, v, r + own)) return;
         Ball(v, own, -Up());
-        if (lowerCapOnly) return;
         Ball(v, own, Up());
         if (h > 0) Tube(v - Up(), v + Up(), own, Vec3(0));
     }
 
     // An edge: the ends' round sides, and the capsule's straight side crossing it.
     void Edge(Vec3 a, Vec3 b, float own) {
+        if (lowerCapOnly) {
+            Tube(a, b, own, -Up());
+            return;
+        }
         if (!Near(a, b, r + own)) return;
         Tube(a, b, own, -Up());
-        if (lowerCapOnly) return;
         Tube(a, b, own, Up());
         if (h <= 0) return;
         Vec3 e = b - a;
@@ -423,7 +430,7 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
         float lowestElse = capsule.center.y - std::max(capsule.half, capsule.radius - capsule.half) +
                            std::min(0.0f, motion.y);
         s.lowerCapOnly = solid.high.y < lowestElse - 1e-4f;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3 && contact.fraction > 0; ++i) {
             s.Corner(c[i], 0);
             s.Edge(c[i], c[(i + 1) % 3], 0);
         }

@@ -9,7 +9,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kMoverRoom = 0.25f; // spare room around a mover's bounds
+constexpr float kMoverRoom = 0.5f; // spare room around a mover's bounds
 constexpr float kFarthest = 1e6f;   // coordinates are clamped here before they pick a cell
 
 bool Meets(Vec3 lowA, Vec3 highA, Vec3 lowB, Vec3 highB) {
