@@ -177,8 +177,11 @@ private:
         path.position += direction * travel;
         if (met && travel == 0 && hit.solid->role == MoverSolid::Role::Solid) {
             // Pressed into a surface closer than the skin: back off to the skin.
-            CapsuleGap gap = CapsuleDistance(*hit.solid, At(path.position, reach));
-            if (gap.distance < -kPushTolerance) path.position += gap.normal * (kPushMargin - gap.distance);
+            UprightCapsule grown = At(path.position, reach);
+            if (!SurelyApart(*hit.solid, grown, -kPushTolerance)) {
+                CapsuleGap gap = CapsuleDistance(*hit.solid, grown);
+                if (gap.distance < -kPushTolerance) path.position += gap.normal * (kPushMargin - gap.distance);
+            }
         }
         path.travelled += travel;
         if (met && record) Record(path, hit, direction);

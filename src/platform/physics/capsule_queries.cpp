@@ -431,8 +431,8 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
                            std::min(0.0f, motion.y);
         s.lowerCapOnly = solid.high.y < lowestElse - 1e-4f;
         for (int i = 0; i < 3 && contact.fraction > 0; ++i) {
-            s.Corner(c[i], 0);
-            s.Edge(c[i], c[(i + 1) % 3], 0);
+            if (!(solid.shared & (1u << i))) s.Corner(c[i], 0);
+            if (!(solid.shared & (8u << i))) s.Edge(c[i], c[(i + 1) % 3], 0);
         }
         break;
     }

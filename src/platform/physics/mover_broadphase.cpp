@@ -12,11 +12,6 @@ namespace {
 constexpr float kMoverRoom = 0.5f; // spare room around a mover's bounds
 constexpr float kFarthest = 1e6f;   // coordinates are clamped here before they pick a cell
 
-bool Meets(Vec3 lowA, Vec3 highA, Vec3 lowB, Vec3 highB) {
-    return lowA.x <= highB.x && highA.x >= lowB.x && lowA.y <= highB.y && highA.y >= lowB.y && lowA.z <= highB.z &&
-           highA.z >= lowB.z;
-}
-
 } // namespace
 
 bool MoverBroadphase::IsMover(const btBroadphaseProxy& proxy) {
@@ -29,9 +24,9 @@ int64_t MoverBroadphase::CellOf(float v) {
     return static_cast<int64_t>(std::floor(clamped / kCell));
 }
 
-size_t MoverBroadphase::Bucket(int64_t x, int64_t z) {
+uint64_t MoverBroadphase::CellHash(int64_t x, int64_t z) {
     uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(z) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<size_t>((h ^ (h >> 29)) % kBuckets);
+    return h ^ (h >> 29);
 }
 
 btBroadphaseProxy* MoverBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -99,18 +94,24 @@ void MoverBroadphase::PlaceMover(btCollisionObject& mover, btDispatcher* dispatc
 }
 
 void MoverBroadphase::Note(Vec3 low, Vec3 high) {
-    if (changes.size() >= kMaxChanges) {
-        size_t dropped = changes.size() / 2;
-        changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(dropped));
-        firstChange += dropped;
+    ++version;
+    CellRange range = Cells(low, high);
+    bool finite = std::isfinite(low.x + low.z + high.x + high.z);
+    if (!finite || range.Count() > kMaxCellsChanged) {
+        changedEverywhereAt = version;
+        return;
     }
-    changes.push_back({low, high});
+    for (int64_t x = range.x0; x <= range.x1; ++x)
+        for (int64_t z = range.z0; z <= range.z1; ++z) changedAt[CellHash(x, z) % kChangeBuckets] = version;
 }
 
-bool MoverBroadphase::ChangedSince(uint64_t version, Vec3 low, Vec3 high) const {
-    if (version < firstChange) return true;
-    for (size_t i = static_cast<size_t>(version - firstChange); i < changes.size(); ++i)
-        if (Meets(changes[i].low, changes[i].high, low, high)) return true;
+bool MoverBroadphase::ChangedSince(uint64_t since, Vec3 low, Vec3 high) const {
+    if (changedEverywhereAt > since) return true;
+    CellRange range = Cells(low, high);
+    if (range.Count() > kMaxCellsChanged) return true;
+    for (int64_t x = range.x0; x <= range.x1; ++x)
+        for (int64_t z = range.z0; z <= range.z1; ++z)
+            if (changedAt[CellHash(x, z) % kChangeBuckets] > since) return true;
     return false;
 }
 

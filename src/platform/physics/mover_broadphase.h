@@ -41,9 +41,9 @@ public:
     void PlaceMover(btCollisionObject& mover, btDispatcher* dispatcher);
 
     // Counts the changes seen so far.
-    uint64_t Version() const { return firstChange + changes.size(); }
-    // Whether something other than a mover changed within [low, high] after `version`.
-    bool ChangedSince(uint64_t version, Vec3 low, Vec3 high) const;
+    uint64_t Version() const { return version; }
+    // Whether something other than a mover may have changed within [low, high] after `since`.
+    bool ChangedSince(uint64_t since, Vec3 low, Vec3 high) const;
 
     // The cache of a mover's collision object, or null when it is not one.
     MoverCache* CacheOf(const btCollisionObject& mover);
@@ -78,16 +78,14 @@ private:
     static constexpr float kCell = 4;
     static constexpr size_t kBuckets = 1024;
     static constexpr int64_t kMaxCellsVisited = 16;
-    static constexpr size_t kMaxChanges = 4096;
+    static constexpr size_t kChangeBuckets = 4096;
+    static constexpr int64_t kMaxCellsChanged = 64; // a larger change counts as everywhere
 
     struct Slot {
         const btCollisionObject* object = nullptr;
         Vec3 low{0}, high{0};
         size_t bucket = 0, index = 0; // where it sits in the grid
         MoverCache cache;
-    };
-    struct Change {
-        Vec3 low, high;
     };
     struct CellRange {
         int64_t x0, x1, z0, z1;
@@ -96,7 +94,8 @@ private:
 
     static bool IsMover(const btBroadphaseProxy& proxy);
     static int64_t CellOf(float v);
-    static size_t Bucket(int64_t x, int64_t z);
+    static uint64_t CellHash(int64_t x, int64_t z);
+    static size_t Bucket(int64_t x, int64_t z) { return static_cast<size_t>(CellHash(x, z) % kBuckets); }
     static CellRange Cells(Vec3 low, Vec3 high) {
         return {CellOf(low.x), CellOf(high.x), CellOf(low.z), CellOf(high.z)};
     }
@@ -107,8 +106,11 @@ private:
     std::unordered_map<const btBroadphaseProxy*, Slot> slots;
     std::vector<Slot*> buckets[kBuckets];
     float widest = 0; // the largest half width of any mover's bounds
-    std::vector<Change> changes;
-    uint64_t firstChange = 0; // the version of changes.front()
+    // The version of the last change over each cell (cells sharing a bucket share it),
+    // and of the last one too large to mark cell by cell.
+    std::vector<uint64_t> changedAt = std::vector<uint64_t>(kChangeBuckets, 0);
+    uint64_t changedEverywhereAt = 0;
+    uint64_t version = 1;
 };
 
 } // namespace tq

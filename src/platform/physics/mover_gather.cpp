@@ -1,6 +1,9 @@
 #include "platform/physics/mover_gather.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/scene_object.h"
 #include "platform/physics/physics_world_impl.h"
@@ -157,14 +160,62 @@ void MoverGather::AddShape(const btCollisionShape& shape, const btTransform& pla
         meshPlacement = placement;
         meshRole = role;
         meshCollider = collider;
+        size_t first = out->size();
         static_cast<const btConcaveShape&>(shape).processAllTriangles(this, localCenter - localExtent,
                                                                       localCenter + localExtent);
+        MarkSharedFeatures(first);
         return;
     }
     default:
         return; // shapes the world never builds
     }
     out->push_back(solid);
+}
+
+// A corner or edge two triangles of a mesh share is swept for by the first of them
+// only. Whatever spares the other one (its box, its plane out of reach) spares the
+// shared feature too, so no touch is lost. Triangles without area test nothing and
+// keep nothing from the others.
+void MoverGather::MarkSharedFeatures(size_t first) {
+    std::vector<MoverSolid>& solids = *out;
+    size_t size = 16;
+    while (size < 12 * (solids.size() - first)) size *= 2;
+    features.assign(size, Feature{});
+    auto bits = [](Vec3 v) {
+        uint32_t x, y, z;
+        std::memcpy(&x, &v.x, 4);
+        std::memcpy(&y, &v.y, 4);
+        std::memcpy(&z, &v.z, 4);
+        return (uint64_t{x} * 0x9E3779B97F4A7C15ull) ^ (uint64_t{y} * 0xC2B2AE3D27D4EB4Full) ^
+               (uint64_t{z} * 0x165667B19E3779F9ull);
+    };
+    // Marks `bit` of triangle k when an earlier triangle has the feature a-b (a == b: a corner).
+    auto note = [&](Vec3 a, Vec3 b, size_t k, unsigned bit) {
+        uint64_t h = bits(a) ^ (bits(b) >> 1) ^ (a == b ? 0 : 0x5bd1e995ull);
+        for (size_t i = static_cast<size_t>(h ^ (h >> 31)) & (size - 1);; i = (i + 1) & (size - 1)) {
+            Feature& f = features[i];
+            if (!f.used) {
+                f = {true, a, b};
+                return;
+            }
+            if (f.a == a && f.b == b) {
+                solids[k].shared |= bit;
+                return;
+            }
+        }
+    };
+    auto before = [](Vec3 u, Vec3 v) { return u.x != v.x ? u.x < v.x : u.y != v.y ? u.y < v.y : u.z < v.z; };
+    for (size_t k = first; k < solids.size(); ++k) {
+        const MoverSolid& t = solids[k];
+        bool finite = true;
+        for (const Vec3& c : t.corner) finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+        if (IsZero(t.normal) || !finite) continue;
+        for (unsigned i = 0; i < 3; ++i) {
+            Vec3 p = t.corner[i], q = t.corner[(i + 1) % 3];
+            note(p, p, k, 1u << i);
+            if (p != q) note(before(p, q) ? p : q, before(p, q) ? q : p, k, 8u << i);
+        }
+    }
 }
 
 void MoverGather::processTriangle(btVector3* corners, int, int) {

@@ -32,6 +32,7 @@ private:
     void AddShape(const btCollisionShape& shape, const btTransform& placement, MoverSolid::Role role,
                   Collider* collider);
 
+    void MarkSharedFeatures(size_t first);
     void Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low, Vec3 high, const SceneObject& self);
 
     const SceneObject* self = nullptr;
@@ -44,6 +45,12 @@ private:
     btTransform meshPlacement;
     MoverSolid::Role meshRole = MoverSolid::Role::Solid;
     Collider* meshCollider = nullptr;
+    // The corners (a == b) and edges of the triangles gathered, to find the ones they share.
+    struct Feature {
+        bool used = false;
+        Vec3 a{0}, b{0};
+    };
+    std::vector<Feature> features;
 };
 
 } // namespace tq
