@@ -586,7 +586,8 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
     world->stepSimulation(stepSeconds, 0);
     WriteBack();
 
-    std::map<ContactKey, Contact> now;
+    std::vector<std::pair<ContactKey, Contact>>& now = contactsNow;
+    now.clear();
     GatherContacts(now);
     NoteTriggersPlacedOnMovers();
     // A mover that made no move since the last step still touches what it touched then.
@@ -596,18 +597,23 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
         if (!gone && !std::binary_search(moversMoved.begin(), moversMoved.end(), contact.moverSerial))
             moverTouches.emplace_back(key, contact);
     }
-    for (auto& [key, contact] : moverTouches) now.emplace(key, contact);
+    now.insert(now.end(), moverTouches.begin(), moverTouches.end());
     lastMoverTouches.swap(moverTouches);
     moverTouches.clear();
     moversMoved.clear();
 
+    // One contact a pair, the first found, in the order of their keys.
+    auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
+    std::stable_sort(now.begin(), now.end(), byKey);
+    now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+              now.end());
     std::vector<Contact> started;
-    std::unordered_set<ContactKey, ContactKeyHash> keys;
+    touchingNext.clear();
     for (auto& [key, contact] : now) {
-        keys.insert(key);
-        if (!touching.contains(key)) started.push_back(contact);
+        touchingNext.push_back(key);
+        if (!std::binary_search(touching.begin(), touching.end(), key)) started.push_back(contact);
     }
-    touching = std::move(keys);
+    touching.swap(touchingNext);
     Deliver(started);
 }
 
@@ -653,7 +659,7 @@ void PhysicsWorldImpl::NoteTriggersPlacedOnMovers() {
     placementsAtStep = placements;
 }
 
-void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
+void PhysicsWorldImpl::GatherContacts(std::vector<std::pair<ContactKey, Contact>>& now) {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const Proxy* first = ProxyOf(manifold->getBody0());
@@ -666,8 +672,9 @@ void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
             bool swapped = c0->serial > c1->serial;
             ContactKey key = swapped ? ContactKey{c1->serial, c0->serial} : ContactKey{c0->serial, c1->serial};
             // Points linger a little after parting; only a close one starts a contact.
-            if (point.getDistance() >= kTouchDistance && !touching.contains(key)) continue;
-            if (now.contains(key)) continue;
+            if (point.getDistance() >= kTouchDistance && !std::binary_search(touching.begin(), touching.end(), key))
+                continue;
+            if (!now.empty() && now.back().first == key) continue; // more points of the same pair
             Contact contact;
             contact.a = swapped ? c1 : c0;
             contact.b = swapped ? c0 : c1;
@@ -679,7 +686,7 @@ void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
             Vec3 v0 = ContactVelocity(*first), v1 = ContactVelocity(*second);
             contact.velocityOfA = swapped ? v1 : v0;
             contact.velocityOfB = swapped ? v0 : v1;
-            now.emplace(key, contact);
+            now.emplace_back(key, contact);
         }
     }
 }

@@ -153,7 +153,7 @@ private:
     void Place(ObjectRecord& record, const Pose& pose);
     void PushBodyState(ObjectRecord& record);
     void WriteBack();
-    void GatherContacts(std::map<ContactKey, Contact>& now);
+    void GatherContacts(std::vector<std::pair<ContactKey, Contact>>& now);
     void Deliver(const std::vector<Contact>& started);
 
     std::unique_ptr<Proxy> MakeProxy(ProxyKind kind, ObjectRecord& record, std::vector<Collider*> colliders,
@@ -184,7 +184,8 @@ private:
     uint64_t placementsAtStep = 0; // `placements` when the last step gathered its contacts
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
-    std::unordered_set<ContactKey, ContactKeyHash> touching;      // contacts after the last step
+    std::vector<ContactKey> touching, touchingNext;               // contacts after the last step, sorted
+    std::vector<std::pair<ContactKey, Contact>> contactsNow;      // a step's working room
     std::vector<std::pair<ContactKey, Contact>> moverTouches;     // since the last step
     std::vector<std::pair<ContactKey, Contact>> lastMoverTouches; // up to the last step
     std::vector<uint64_t> moversMoved;                            // serials, since the last step
