@@ -603,15 +603,17 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
     moversMoved.clear();
 
     // One contact a pair, the first found, in the order of their keys.
-    auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
-    std::stable_sort(now.begin(), now.end(), byKey);
-    now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
-              now.end());
+    contactOrder.clear();
+    for (size_t i = 0; i < now.size(); ++i) contactOrder.emplace_back(now[i].first, i);
+    std::sort(contactOrder.begin(), contactOrder.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first ? x.second < y.second : x.first < y.first;
+    });
     std::vector<Contact> started;
     touchingNext.clear();
-    for (auto& [key, contact] : now) {
+    for (const auto& [key, index] : contactOrder) {
+        if (!touchingNext.empty() && touchingNext.back() == key) continue;
         touchingNext.push_back(key);
-        if (!std::binary_search(touching.begin(), touching.end(), key)) started.push_back(contact);
+        if (!std::binary_search(touching.begin(), touching.end(), key)) started.push_back(now[index].second);
     }
     touching.swap(touchingNext);
     Deliver(started);

@@ -186,6 +186,7 @@ private:
 
     std::vector<ContactKey> touching, touchingNext;               // contacts after the last step, sorted
     std::vector<std::pair<ContactKey, Contact>> contactsNow;      // a step's working room
+    std::vector<std::pair<ContactKey, size_t>> contactOrder;
     std::vector<std::pair<ContactKey, Contact>> moverTouches;     // since the last step
     std::vector<std::pair<ContactKey, Contact>> lastMoverTouches; // up to the last step
     std::vector<uint64_t> moversMoved;                            // serials, since the last step
