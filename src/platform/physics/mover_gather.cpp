@@ -16,8 +16,11 @@ bool SameFamily(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
 }
 
-// How far past a move's own box a cache reaches, so that it lasts a few moves.
-constexpr float kCacheRoom = 0.5f;
+// How far past a move's own box a cache reaches, so that it lasts a few moves: a little
+// all round, and further on the way the mover was going.
+constexpr float kCacheRoom = 0.25f;
+constexpr float kCacheRise = 0.5f;
+constexpr float kCacheAhead = 1.0f;
 
 bool Meets(Vec3 lowA, Vec3 highA, Vec3 lowB, Vec3 highB) {
     return lowA.x <= highB.x && highA.x >= lowB.x && lowA.y <= highB.y && highA.y >= lowB.y && lowA.z <= highB.z &&
@@ -47,7 +50,7 @@ void MoverGather::Gather(btBroadphaseInterface& broadphase, Vec3 low, Vec3 high,
 }
 
 void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject& mover, Vec3 low, Vec3 high,
-                            const SceneObject& owner, std::vector<MoverSolid>& into) {
+                            Vec3 heading, const SceneObject& owner, std::vector<MoverSolid>& into) {
     MoverCache* cache = broadphase.CacheOf(mover);
     if (!cache) {
         Gather(broadphase, low, high, owner, into);
@@ -59,7 +62,7 @@ void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject
     for (size_t i = 0; fresh && i < cache->owners.size(); ++i)
         fresh = SameFamily(*cache->owners[i].first, owner) == cache->owners[i].second;
     if (fresh) cache->version = broadphase.Version();
-    else Fill(broadphase, *cache, low, high, owner);
+    else Fill(broadphase, *cache, low, high, heading, owner);
 
     into.clear();
     for (const MoverSolid& solid : cache->solids)
@@ -74,10 +77,14 @@ void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject
     });
 }
 
-void MoverGather::Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low, Vec3 high,
+void MoverGather::Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low, Vec3 high, Vec3 heading,
                        const SceneObject& owner) {
-    cache.low = low - Vec3(kCacheRoom);
-    cache.high = high + Vec3(kCacheRoom);
+    Vec3 level(heading.x, 0, heading.z);
+    float length = Length(level);
+    Vec3 ahead = length > 1e-6f && std::isfinite(length) ? level * (kCacheAhead / length) : Vec3(0);
+    Vec3 room(kCacheRoom, kCacheRise, kCacheRoom);
+    cache.low = low - room + glm::min(ahead, Vec3(0));
+    cache.high = high + room + glm::max(ahead, Vec3(0));
     cache.owners.clear();
     skipMovers = true;
     owners = &cache.owners;

@@ -21,9 +21,10 @@ public:
     // Solids, bodies and triggers whose bounds meet [low, high], but not `self`'s family.
     void Gather(btBroadphaseInterface& broadphase, Vec3 low, Vec3 high, const SceneObject& self,
                 std::vector<MoverSolid>& out);
-    // The same for a move of `mover`: the world around it comes from its cache while
-    // nothing there changed, the other movers from the broad phase's grid of them.
-    void GatherFor(MoverBroadphase& broadphase, const btCollisionObject& mover, Vec3 low, Vec3 high,
+    // The same for a move of `mover` heading along `heading`: the world around it comes
+    // from its cache while nothing there changed, the other movers from the broad phase's
+    // grid of them.
+    void GatherFor(MoverBroadphase& broadphase, const btCollisionObject& mover, Vec3 low, Vec3 high, Vec3 heading,
                    const SceneObject& self, std::vector<MoverSolid>& out);
 
 private:
@@ -33,7 +34,8 @@ private:
                   Collider* collider);
 
     void MarkSharedFeatures(size_t first);
-    void Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low, Vec3 high, const SceneObject& self);
+    void Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low, Vec3 high, Vec3 heading,
+              const SceneObject& self);
 
     const SceneObject* self = nullptr;
     // While a cache is filled: movers are left out, and every object met is written down.

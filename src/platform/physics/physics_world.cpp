@@ -876,7 +876,7 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     float reach = Length(displacement) + settings.stepOffset + settings.skinWidth + kTouchDistance;
     Vec3 extent(settings.radius, settings.height * 0.5f, settings.radius);
     moverGather.GatherFor(*broadphase, *proxy->body, start - extent - Vec3(reach), start + extent + Vec3(reach),
-                          mover.Object(), moverSolids);
+                          displacement, mover.Object(), moverSolids);
     MoveCapsule(moverSolids, settings, start, displacement, moverResult);
     const MoverResult& result = moverResult;
 
