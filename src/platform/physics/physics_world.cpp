@@ -492,7 +492,9 @@ void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
             body.setInterpolationWorldTransform(placement);
             break;
         }
-        world->updateSingleAabb(&body);
+        // A mover turned by code keeps its bounds, which have room to spare.
+        if (proxy->kind == ProxyKind::Mover) broadphase->PlaceMover(body, dispatcher.get());
+        else world->updateSingleAabb(&body);
     }
 }
 
