@@ -59,7 +59,8 @@ struct Path {
 class Mover {
 public:
     Mover(const std::vector<MoverSolid>& all, std::vector<const MoverSolid*>& room, const MoverSettings& s)
-        : solids(all), later(room), settings(s), cosSlope(std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 180.0f)))),
+        : solids(all), later(room), settings(s),
+          cosSlope(std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 180.0f)))),
           half(std::max(s.height * 0.5f - s.radius, 0.0f)), reach(s.radius + s.skinWidth) {}
 
     void Move(Vec3 start, Vec3 displacement, MoverResult& result) {

@@ -427,8 +427,8 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
         if (closing > 0 && (clear - capsule.radius) / closing >= contact.fraction) break;
         s.Face(c[0], e1, e2, n, true);
         // The upper cap's and the straight side's lowest points over the motion.
-        float lowestElse = capsule.center.y - std::max(capsule.half, capsule.radius - capsule.half) +
-                           std::min(0.0f, motion.y);
+        float lowestElse =
+            capsule.center.y - std::max(capsule.half, capsule.radius - capsule.half) + std::min(0.0f, motion.y);
         s.lowerCapOnly = solid.high.y < lowestElse - 1e-4f;
         for (int i = 0; i < 3 && contact.fraction > 0; ++i) {
             if (!(solid.shared & (1u << i))) s.Corner(c[i], 0);

@@ -10,7 +10,7 @@ namespace tq {
 namespace {
 
 constexpr float kMoverRoom = 0.5f; // spare room around a mover's bounds
-constexpr float kFarthest = 1e6f;   // coordinates are clamped here before they pick a cell
+constexpr float kFarthest = 1e6f;  // coordinates are clamped here before they pick a cell
 
 } // namespace
 

@@ -215,7 +215,8 @@ void MoverGather::MarkSharedFeatures(size_t first) {
     for (size_t k = first; k < solids.size(); ++k) {
         const MoverSolid& t = solids[k];
         bool finite = true;
-        for (const Vec3& c : t.corner) finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+        for (const Vec3& c : t.corner)
+            finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
         if (IsZero(t.normal) || !finite) continue;
         for (unsigned i = 0; i < 3; ++i) {
             Vec3 p = t.corner[i], q = t.corner[(i + 1) % 3];

@@ -184,8 +184,8 @@ private:
     uint64_t placementsAtStep = 0; // `placements` when the last step gathered its contacts
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
-    std::vector<ContactKey> touching, touchingNext;               // contacts after the last step, sorted
-    std::vector<std::pair<ContactKey, Contact>> contactsNow;      // a step's working room
+    std::vector<ContactKey> touching, touchingNext;          // contacts after the last step, sorted
+    std::vector<std::pair<ContactKey, Contact>> contactsNow; // a step's working room
     std::vector<std::pair<ContactKey, size_t>> contactOrder;
     std::vector<std::pair<ContactKey, Contact>> moverTouches;     // since the last step
     std::vector<std::pair<ContactKey, Contact>> lastMoverTouches; // up to the last step

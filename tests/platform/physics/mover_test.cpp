@@ -555,8 +555,10 @@ TEST(CharacterController, MeetsTheWorldAsItChangesBetweenMoves) {
     const float stopped = -2.58f;
     const Case cases[] = {
         {"a wall placed in the way", [](TestWorld&) { return nullptr; },
-         [=](TestWorld& world, SceneObject&) { AddBox(world, inTheWay, {1, 2, 4}); }, stopped - 0.01f,
-         stopped + 0.01f, -0.01f, 0.01f},
+         [=](TestWorld& world, SceneObject&) {
+             AddBox(world, inTheWay, {1, 2, 4});
+         },
+         stopped - 0.01f, stopped + 0.01f, -0.01f, 0.01f},
         {"the wall destroyed", wall, [](TestWorld& world, SceneObject& o) { world.runtime.Destroy(o); }, 2.3f, 2.5f,
          -0.01f, 0.01f},
         {"the wall deactivated", wall, [](TestWorld&, SceneObject& o) { o.SetActive(false); }, 2.3f, 2.5f, -0.01f,
@@ -564,14 +566,20 @@ TEST(CharacterController, MeetsTheWorldAsItChangesBetweenMoves) {
         {"the wall made a trigger", wall,
          [](TestWorld&, SceneObject& o) { o.GetComponent<BoxCollider>()->isTrigger = true; }, 2.3f, 2.5f, -0.01f,
          0.01f},
-        {"a wall moved into the way", [=](TestWorld& world) { return &AddBox(world, aside, {1, 2, 4}); },
+        {"a wall moved into the way",
+         [=](TestWorld& world) {
+             return &AddBox(world, aside, {1, 2, 4});
+         },
          [=](TestWorld&, SceneObject& o) { o.transform.localPosition = inTheWay; }, stopped - 0.01f, stopped + 0.01f,
          -0.01f, 0.01f},
         {"the wall moved out of the way", wall, [=](TestWorld&, SceneObject& o) { o.transform.localPosition = aside; },
          2.3f, 2.5f, -0.01f, 0.01f},
         // The same bounds either way: only the turn tells the board now slides it toward -z.
         {"a board turned onto the other diagonal", board,
-         [](TestWorld&, SceneObject& o) { o.transform.SetEulerAngles({0, 45, 0}); }, 0.5f, 2.5f, -3, -0.2f},
+         [](TestWorld&, SceneObject& o) {
+             o.transform.SetEulerAngles({0, 45, 0});
+         },
+         0.5f, 2.5f, -3, -0.2f},
         {"a crate fallen into the way",
          [](TestWorld& world) {
              SceneObject* crate = &AddBox(world, {-1.5f, 6, 0}, {1, 1, 1});
