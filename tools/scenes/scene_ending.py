@@ -45,7 +45,9 @@ error panel when that fails, and the way back to the title for a new run.""")
                              "PlayerGender": "playerGender", "PartnerName": "partnerName",
                              "PartnerType": "partnerType", "TotalScore": "totalScore"}], name="Summary")
 
-    s.obj("cheer", "canvas", [rect((400, 70), (230, 256)), image("art/mascot_cheer.png", aspect=True),
+    # The right side, top to bottom: the guide cheering with the bonus button beside her, then
+    # the board button with its tag. Each keeps clear room around it on every screen shape.
+    s.obj("cheer", "canvas", [rect((360, 96), (200, 222)), image("art/mascot_cheer.png", aspect=True),
                               animation("anim/breathe.json")])
     s.obj("boardButton", "canvas", [rect((400, -168), (150, 150)), image("art/btn_board.png", raycast=True),
                                     button([call("boardButton", "EnableGameObj")]),
@@ -65,8 +67,11 @@ error panel when that fails, and the way back to the title for a new run.""")
                  extra=[{"class": "exitapp"}, {"class": "CheckisButtonExit"}])
 
     # Bonus: the adventure inside the mouth, under the board when the board is open.
-    round_button(s, "adventureButton", "canvas", (570, -245), 96, "art/btn_play.png",
-                 [call("adventureEv", "ActivateEvent")], caption="ผจญภัย")
+    round_button(s, "adventureButton", "canvas", (565, 60), 104, "art/btn_play.png",
+                 [call("adventureEv", "ActivateEvent")])
+    s.obj("adventureButton.caption", "adventureButton", [rect((0, -80), (130, 46)), image("art/panel_name.png")])
+    s.obj("adventureButton.caption.text", "adventureButton.caption",
+          [rect((0, 2), (120, 42)), label("ผจญภัย", 26, INK, bold=True, wrap=False)])
     chain(s, "adventureEv", [fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7), change_scene("Adventure")])
 
     # The board over everything, its table filled by the button.
