@@ -1,6 +1,6 @@
 // What a child sees at a tablet's, an old monitor's and a wide screen's shape: the
-// ending's buttons stand apart, and while the guide speaks her box, picture and name tag
-// leave in sight the things she speaks of.
+// ending's buttons stand apart, and while the guide speaks her box, picture, name tag and
+// pointing hand leave in sight the things she speaks of.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +113,8 @@ TEST(ScreenLayout, TheGuidesWordsLeaveWhatSheSpeaksOfInSight) {
         {"Game2", {"foods", "tooth.healthy.picture", "tooth.bad.picture"}},
         {"Game5", {"page0.picture0", "page0.picture4", "page0.shadow0.card", "page0.shadow4.card"}},
         {"Game6", {"board1.c0", "board1.c2", "board1.c3", "board1.c5"}},
+        {"Game4", {"count1.left", "count1.right", "count1.box"}},
+        {"Game7", {"spawn0", "spawn5"}},
     };
     for (const Speech& speech : speeches) {
         for (const auto& [w, h] : kScreens) {
@@ -128,6 +130,15 @@ TEST(ScreenLayout, TheGuidesWordsLeaveWhatSheSpeaksOfInSight) {
                 for (const std::string& thing : things)
                     EXPECT_GE(Gap(BoxOf(c, piece), BoxOf(c, thing)), 0)
                         << speech.scene << " at " << Size(w, h) << ": " << piece << " covers " << thing;
+            // Once her words are out, the hand that points at the arrow is on the screen too.
+            ASSERT_TRUE(c.WaitFor("dlg.hand", 10)) << speech.scene;
+            const Box hand = BoxOf(c, "dlg.hand");
+            EXPECT_TRUE(hand.left >= 0 && hand.bottom >= 0 && hand.right <= static_cast<float>(w) &&
+                        hand.top <= static_cast<float>(h))
+                << speech.scene << " at " << Size(w, h);
+            for (const std::string& thing : things)
+                EXPECT_GE(Gap(hand, BoxOf(c, thing)), 0)
+                    << speech.scene << " at " << Size(w, h) << ": hand covers " << thing;
         }
     }
 }

@@ -80,8 +80,7 @@ speaks, the result panel counts the score, and the child goes back to the map.""
     drag_hint(s, "game5_hint", (column(0), PICTURE_Y), (column(2), SHADOW_Y))
     # The guide speaks of the pictures and their shadows: a low box under the shadows, and
     # a smaller picture of her at its left, clear of the first shadow.
-    dialogue_box(s, centre=(80, -272), size=(1080, 168), guide=(-550, -262), guide_size=(160, 178),
-                 hand_at=(490, 124, 180))
+    dialogue_box(s, centre=(80, -272), size=(1080, 168), guide=(-550, -262), guide_size=(160, 178))
     result_panel(s, PAGES * PER_PAGE * 4)
     fader(s)
 

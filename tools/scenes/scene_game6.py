@@ -65,8 +65,7 @@ stage: pass mark 50; the guide speaks and the result panel counts the score.""")
     s.obj("hint", "canvas", [stretch()], active=False)
     hand(s, "hint.hand", "hint", (card_slots(3)[0][0] + 30, card_slots(3)[0][1] - 110), 100)
     # The guide speaks of the cards: a low box under them, her picture and name beside them.
-    dialogue_box(s, centre=(115, -270), size=(1010, 172), guide=(-505, -228), name_at=(-505, -328),
-                 hand_at=(455, 126, 180))
+    dialogue_box(s, centre=(115, -270), size=(1010, 172), guide=(-505, -228), name_at=(-505, -328))
     result_panel(s, 100)
     fader(s)
 

@@ -174,8 +174,9 @@ def dialogue_box(s, centre=(115, -238), size=(1010, 232), guide=None, name_below
     s.obj("dlg.name", "canvas", [rect(name_at or (left + 100, name_y), (230, 56)), image("art/panel_name.png"),
                                  label("ฟันดี", 30, INK, bold=True, wrap=False, id="dlg.nameLabel")],
           active=False)
-    # Once the words are all out, the hand points at the arrow: a tap goes on.
-    hx, hy, angle = hand_at or (w / 2 - 75, -h / 2 - 34, 0)
+    # Once the words are all out, the hand points at the arrow: a tap goes on. It points down
+    # from over the box's top edge, since under a box at the bottom it would leave the screen.
+    hx, hy, angle = hand_at or (w / 2 - 50, h / 2 + 40, 180)
     hand(s, "dlg.hand", "dlg.box", (hx, hy), 100, angle=angle, active=False)
     s.obj("dlg.text", "canvas", [rect((cx - 10, cy - 8 + (8 if name_below else 0)), (w - 110, h - 62)),
                                  label("", 34, INK, align="UpperLeft", id="dlg.textLabel"),
