@@ -24,9 +24,10 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("summaryCard", "canvas", [rect((-205, -40), (690, 546)), image("art/panel_result.png")])
     s.obj("summary.title", "summaryCard", [rect((0, 225), (420, 66)),
                                            label("สรุปผลการเล่น", 38, WHITE, bold=True, wrap=False)])
-    s.obj("summary.totalCaption", "summaryCard", [rect((-150, 86), (240, 60)),
+    # The star inside the total's band, not on its border.
+    s.obj("summary.totalCaption", "summaryCard", [rect((-104, 86), (190, 60)),
                                                   label("คะแนนรวม", 34, INK, bold=True, wrap=False)])
-    s.obj("summary.totalIcon", "summaryCard", [rect((-270, 86), (62, 62)), image("art/emoji_star.png")])
+    s.obj("summary.totalIcon", "summaryCard", [rect((-222, 86), (56, 56)), image("art/emoji_star.png")])
     s.obj("totalScore", "summaryCard", [rect((130, 84), (300, 130)),
                                         label("0", 80, INK, bold=True, wrap=False, cls="StyledTextLabel")],
           name="TotalScore")
