@@ -151,15 +151,14 @@ def round_button(s, id, parent, pos, size, sprite, on_click, caption=None, capti
     return id
 
 
-
 def dialogue_box(s, centre=(115, -238), size=(1010, 232), guide=None, name_below=False, name_at=None,
                  hand_at=None, guide_size=(230, 256)):
     """The guide's dialogue box: picture, name tag, text and a blinking 'tap to go on'.
     A scene whose play area lies under the usual place moves the box (`centre`, `size`)
-    and the guide's picture (`guide`, by default at the box's left) so the child still sees
-    what the guide speaks of; a box at the top carries its name tag on its lower edge, and
-    `name_at` puts the tag elsewhere (under a guide standing above the box), and `hand_at`
-    (x, y, angle from the box's centre) the hand that points at the arrow."""
+    and the guide's picture (`guide`, `guide_size`; by default at the box's left) so the
+    child still sees what the guide speaks of. A box at the top carries its name tag on
+    its lower edge (`name_below`); `name_at` puts the tag anywhere, and `hand_at` (x, y and
+    angle from the box's centre) moves the hand that points at the arrow."""
     (cx, cy), (w, h) = centre, size
     left = cx - w / 2
     gx, gy = guide if guide else (left - 115, cy + 38)
