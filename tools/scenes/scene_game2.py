@@ -77,7 +77,8 @@ guide speaks, the result panel counts the score, and the child goes back to the 
                        instruction("อาหารที่มีประโยชน์ ลากไปที่ฟันแข็งแรง ขนมหวานลากไปที่ฟันผุนะ"),
                        enable("game2_hint"), wait(6.6), disable("game2_hint")], start="AutoStart")
     chain(s, "hintOff", [disable("game2_hint")])
-    result_chains(s, "Game2", 2, ["foods", "game2_hint"], "tooth.healthy",
+    # The shelf goes with the foods, so the panel's buttons stand on plain ground.
+    result_chains(s, "Game2", 2, ["foods", "shelf", "game2_hint"], "tooth.healthy",
                   "เก่งมาก! ผัก ผลไม้ นม และปลาดีต่อฟัน ส่วนขนมหวานทำให้ฟันผุ",
                   "ขนมหวานและน้ำอัดลมทำให้ฟันผุนะ ลองดูอีกครั้งว่าอาหารไหนดีต่อฟัน")
     s.write(out("scenes", "Game2.json"))
