@@ -1,6 +1,7 @@
 // What a child sees at a tablet's, an old monitor's and a wide screen's shape: the
 // ending's buttons stand apart, and while the guide speaks her box, picture, name tag and
-// pointing hand leave in sight the things she speaks of.
+// pointing hand leave in sight the things she speaks of; the result panel's buttons stand
+// on plain ground.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "events/event_activator.h"
 #include "platform/core/transform.h"
+#include "platform/ui/ui_image.h"
 #include "support/child.h"
 
 namespace tq {
 namespace {
 
 const std::pair<int, int> kScreens[] = {{1280, 720}, {800, 600}, {2560, 1080}};
+// Layouts do not depend on the frame rate; a slower one keeps the long waits cheap.
+constexpr float kFrame = 1.0f / 30;
 
 struct Box {
     float left, bottom, right, top;
@@ -118,7 +123,7 @@ TEST(ScreenLayout, TheGuidesWordsLeaveWhatSheSpeaksOfInSight) {
     };
     for (const Speech& speech : speeches) {
         for (const auto& [w, h] : kScreens) {
-            Child c;
+            Child c(kFrame);
             c.world.runtime.screen = {w, h};
             ASSERT_TRUE(c.world.runtime.LoadSceneNow(speech.scene));
             ASSERT_TRUE(c.WaitFor("dlg.box", 3)) << speech.scene;
@@ -139,6 +144,41 @@ TEST(ScreenLayout, TheGuidesWordsLeaveWhatSheSpeaksOfInSight) {
             for (const std::string& thing : things)
                 EXPECT_GE(Gap(hand, BoxOf(c, thing)), 0)
                     << speech.scene << " at " << Size(w, h) << ": hand covers " << thing;
+        }
+    }
+}
+
+// Whatever the stage leaves on screen under the result panel's buttons: pictures that are
+// not the panel's own, nor full-screen backgrounds.
+TEST(ScreenLayout, TheResultPanelsButtonsStandOnPlainGround) {
+    const std::pair<const char*, const char*> stages[] = {
+        {"Game1", "goodEnd"}, {"Game2", "goodEnd"}, {"Game3", "goodEnd"}, {"Game4", "end"},
+        {"Game5", "goodEnd"}, {"Game6", "goodEnd"}, {"Game7", "goodEnd"}, {"Game8", "goodEnd"}};
+    const std::vector<std::string> buttons = {"againButton", "againButton.caption", "mapButton", "mapButton.caption"};
+    for (const auto& [scene, ending] : stages) {
+        Child c(kFrame);
+        ASSERT_TRUE(c.world.runtime.LoadSceneNow(scene));
+        // The opening plays out (the guide's words closed), then the stage ends.
+        const auto closing = [&](const char* until) {
+            return c.WaitUntil(
+                [&] {
+                    if (c.Seen("dlg.box")) c.CloseGuide(1);
+                    return until && c.Seen(until) != nullptr;
+                },
+                until ? 12 : 8);
+        };
+        closing(nullptr);
+        c.world.Find(ending)->GetComponent<EventActivator>()->ActivateEvent();
+        ASSERT_TRUE(closing("resultButtons")) << scene;
+        c.world.StepSeconds(0.5);
+        const Transform& result = c.world.Find("result")->transform;
+        for (UiImage* image : c.world.runtime.FindObjectsOfType<UiImage>()) {
+            SceneObject& o = image->Object();
+            if (!image->sprite || o.transform.IsChildOf(result) || !o.GetComponent<RectLayout>()) continue;
+            const Box b = BoxOf(c, o.name);
+            if (b.right - b.left > 1000 && b.top - b.bottom > 600) continue;
+            for (const std::string& button : buttons)
+                EXPECT_GE(Gap(BoxOf(c, button), b), 0) << scene << ": " << button << " stands on " << o.name;
         }
     }
 }
