@@ -29,10 +29,13 @@ public:
         WaitKind wait = WaitKind::None;
         bool running = false; // on the stack now, so a stop only marks it
         bool cancelled = false;
-        double seconds = 0;
-        // Set only by a wait on a condition; the condition lives in the awaiter, which the
-        // routine's frame holds while it waits, so the frame of every other routine stays small.
-        const std::function<bool()>* until = nullptr;
+        // A wait is for time or on a condition, never both: they share the room. The
+        // condition lives in the awaiter, which the routine's frame holds while it waits,
+        // so the frame of every other routine stays small.
+        union {
+            double seconds = 0;
+            const std::function<bool()>* until;
+        };
         uint64_t order = 0; // start order among all routines
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
