@@ -60,17 +60,26 @@ private:
     Handle handle;
 };
 
-// A wait for time, a frame or a physics step: two plain values, nothing to build.
-struct WaitAwaiter {
-    WaitKind kind;
-    double seconds = 0;
+// A wait for time: one plain value, nothing to build. The awaiter lives in the routine's
+// frame while it waits, so each kind of wait carries only what it needs.
+template <WaitKind Kind>
+struct TimeAwaiter {
+    double seconds;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         Routine::promise_type& p = h.promise();
-        p.wait = kind;
+        p.wait = Kind;
         p.seconds = seconds;
     }
+    void await_resume() const noexcept {}
+};
+
+// A wait for the next frame or physics step: nothing at all.
+template <WaitKind Kind>
+struct StepAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Kind; }
     void await_resume() const noexcept {}
 };
 
@@ -88,11 +97,11 @@ struct UntilAwaiter {
 };
 
 // Waits seconds of scaled time (does not advance while the time scale is 0).
-inline WaitAwaiter Wait(double seconds) { return {WaitKind::ScaledSeconds, seconds}; }
+inline TimeAwaiter<WaitKind::ScaledSeconds> Wait(double seconds) { return {seconds}; }
 // Waits real seconds, regardless of the time scale.
-inline WaitAwaiter WaitUnscaled(double seconds) { return {WaitKind::UnscaledSeconds, seconds}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
-inline WaitAwaiter NextPhysicsStep() { return {WaitKind::NextPhysicsStep, 0}; }
+inline TimeAwaiter<WaitKind::UnscaledSeconds> WaitUnscaled(double seconds) { return {seconds}; }
+inline StepAwaiter<WaitKind::NextFrame> NextFrame() { return {}; }
+inline StepAwaiter<WaitKind::NextPhysicsStep> NextPhysicsStep() { return {}; }
 // Polled once a frame in the routine phase; resumes when the condition holds.
 inline UntilAwaiter WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
 

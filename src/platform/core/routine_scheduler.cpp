@@ -60,7 +60,7 @@ inline void RoutineScheduler::PushNextFrame(const Entry& entry, uint64_t order) 
     nextFrame.Push(entry, time.frameCount);
 }
 
-inline void RoutineScheduler::Resume(const Entry& entry) {
+inline void RoutineScheduler::Resume(const Entry& entry, double now) {
     Routine::promise_type& promise = entry.handle.promise();
     promise.wait = WaitKind::None;
     promise.running = true;
@@ -73,7 +73,7 @@ inline void RoutineScheduler::Resume(const Entry& entry) {
             return;
         }
         if (promise.wait == WaitKind::ScaledSeconds) {
-            PushTimed(scaled, time.time + promise.seconds, entry, promise.order);
+            PushTimed(scaled, now + promise.seconds, entry, promise.order);
             return;
         }
     }
@@ -345,9 +345,10 @@ void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
         list.swap(heap.queue);
         heap.queue.swap(spareQueue);
         heap.EmptyQueue();
+        const double now = time.time;
         for (size_t i = first; i < list.size(); ++i) {
             const Entry& entry = list[i].entry;
-            if (Live(entry)) Resume(entry);
+            if (Live(entry)) Resume(entry, now);
             else if (heap.stale > 0) --heap.stale;
         }
         list.clear();
@@ -357,9 +358,10 @@ void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
     }
     // Resumed routines file their next waits at the back of this same queue.
     heap.draining = true;
+    const double now = time.time;
     for (size_t i = first; i < first + count; ++i) {
         Entry entry = heap.queue[i].entry;
-        if (Live(entry)) Resume(entry);
+        if (Live(entry)) Resume(entry, now);
         else if (heap.stale > 0) --heap.stale;
     }
     heap.draining = false;
@@ -424,10 +426,11 @@ void RoutineScheduler::ResumeNextFrameList() {
     nextFrame.mark = 0;
     nextFrameInOrder = true;
     lastNextFrameOrder = 0;
+    const double now = time.time;
     for (size_t i = 0; i < list.size(); ++i) {
         const Entry& entry = list[i];
         if (!Live(entry)) continue;
-        if (i < older) Resume(entry);
+        if (i < older) Resume(entry, now);
         else PushNextFrame(entry, entry.handle.promise().order); // suspended earlier this frame
     }
     list.clear();

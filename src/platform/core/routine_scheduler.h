@@ -121,7 +121,9 @@ private:
 
     bool Live(const Entry& entry) const { return generations[entry.slot] == entry.generation; }
     uint32_t SlotOf(RoutineId id) const;
-    void Resume(const Entry& entry);
+    // `now` is the scaled time, which no routine can change: loops read it once.
+    [[gnu::always_inline]] void Resume(const Entry& entry, double now);
+    void Resume(const Entry& entry) { Resume(entry, time.time); }
     void File(const Entry& entry);
     void PushNextFrame(const Entry& entry, uint64_t order);
     void PushTimed(TimedHeap& heap, double at, const Entry& entry, uint64_t order);
