@@ -11,6 +11,7 @@
 #include "platform/core/link.h"
 #include "platform/core/object_name.h"
 #include "platform/core/object_tag.h"
+#include "platform/core/optional_text.h"
 #include "platform/core/transform.h"
 
 namespace tq {
@@ -101,7 +102,7 @@ private:
     void OnParentChanged();
 
     SceneHost* host;
-    std::string fileId;
+    OptionalText fileId;
     std::vector<std::unique_ptr<Component>> components;
     mutable std::shared_ptr<LinkAnchor> anchor;
     bool activeSelf = true;
