@@ -324,6 +324,7 @@ size_t RoutineScheduler::QueuedDue(const TimedHeap& heap, double now, bool* inOr
         uint64_t lastOrder = 0;
         bool ordered = true;
         for (const QueuedEntry* e = begin; e != t && ordered; ++e) {
+            if (!Live(e->entry)) continue; // its frame is gone; it will be passed over
             uint64_t order = e->entry.handle.promise().order;
             ordered = order > lastOrder;
             lastOrder = order;
