@@ -6,7 +6,7 @@
 
 namespace tq {
 
-// Text that most holders leave empty (an object's file id): empty, it costs one pointer.
+// Text that most holders leave empty (a component's id): empty, it costs one pointer.
 class OptionalText {
 public:
     OptionalText() = default;
@@ -23,6 +23,7 @@ public:
 
     const std::string& str() const { return value ? *value : Empty(); }
     operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
     bool empty() const { return !value; }
     bool operator==(std::string_view other) const { return str() == other; }
 

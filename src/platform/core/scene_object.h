@@ -11,7 +11,6 @@
 #include "platform/core/link.h"
 #include "platform/core/object_name.h"
 #include "platform/core/object_tag.h"
-#include "platform/core/optional_text.h"
 #include "platform/core/transform.h"
 
 namespace tq {
@@ -102,7 +101,7 @@ private:
     void OnParentChanged();
 
     SceneHost* host;
-    OptionalText fileId;
+    std::string fileId;
     std::vector<std::unique_ptr<Component>> components;
     mutable std::shared_ptr<LinkAnchor> anchor;
     bool activeSelf = true;
