@@ -139,6 +139,19 @@ TEST_F(Scheduler, StoppingEndsTheRoutineAtOnceAndItsIdDiesWithIt) {
     EXPECT_EQ(world.runtime.Routines().Count(), 0u);
 }
 
+// Some waits due and some not, with a stopped one among the due: its frame is gone and
+// must not be read while the others are put in order.
+TEST_F(Scheduler, AStoppedWaitAmongThoseDueIsPassedOver) {
+    RoutineId stopped = runner->StartRoutine(Runner::Timed("stopped", 0.1));
+    runner->StartRoutine(Runner::Timed("due", 0.1));
+    runner->StartRoutine(Runner::Timed("later", 1));
+    runner->StopRoutine(stopped);
+    world.StepSeconds(0.2);
+    EXPECT_EQ(notes, (std::vector<std::string>{"stopped gone", "due", "due gone"}));
+    world.StepSeconds(1);
+    EXPECT_EQ(notes.back(), "later gone");
+}
+
 TEST_F(Scheduler, ARoutineMayStopOneDueLaterInTheSamePassOrItself) {
     RoutineId victim = 0;
     runner->StartRoutine(runner->StopOther(victim));

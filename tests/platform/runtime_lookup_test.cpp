@@ -60,6 +60,30 @@ TEST(RuntimeLookup, FindGivesTheFirstActiveObjectOfThatNameAsNamesAndActivityCha
     EXPECT_EQ(world.runtime.Find("door"), &d);
 }
 
+// Objects of one name or tag share its text; each still reads and changes its own.
+TEST(RuntimeLookup, ObjectsSharingANameOrTagKeepTheirOwnWhenOneChangesOrGoes) {
+    TestWorld world;
+    SceneObject& a = world.Create("twin", "Enemy");
+    SceneObject& b = world.Create("twin", "Enemy");
+    world.Step();
+    b.name = "single";
+    b.tag = "Friend";
+    EXPECT_EQ(a.name, "twin");
+    EXPECT_EQ(a.tag, "Enemy");
+    EXPECT_EQ(b.name, "single");
+    EXPECT_EQ(world.runtime.FindWithTag("Enemy"), &a);
+    world.runtime.DestroyNow(a);
+    world.Step(); // its name's last holder is freed
+    SceneObject& c = world.Create("twin");
+    EXPECT_EQ(c.name, "twin");
+    EXPECT_EQ(c.tag, "Untagged");
+    EXPECT_EQ(world.runtime.Find("twin"), &c);
+    EXPECT_EQ(world.runtime.FindWithTag("Enemy"), nullptr);
+    c.name = b.name;
+    EXPECT_EQ(world.runtime.Find("single"), &b);
+    EXPECT_EQ(c.name, "single");
+}
+
 TEST(RuntimeLookup, FindObjectOfTypeFollowsSubclassesAndComponentsAddedLater) {
     TestWorld world;
     SceneObject& first = world.Create("first");

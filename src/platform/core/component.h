@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/link.h"
+#include "platform/core/optional_text.h"
 
 namespace tq {
 
@@ -52,7 +53,7 @@ private:
     friend class Runtime;
     SceneObject* object = nullptr;
     const ClassInfo* classInfo = nullptr;
-    std::string componentId;
+    OptionalText componentId; // most components have none
     mutable std::shared_ptr<LinkAnchor> anchor;
     bool inScene = false;
 };

@@ -29,10 +29,13 @@ public:
         WaitKind wait = WaitKind::None;
         bool running = false; // on the stack now, so a stop only marks it
         bool cancelled = false;
-        double seconds = 0;
-        // Set only by a wait on a condition; the condition lives in the awaiter, which the
-        // routine's frame holds while it waits, so the frame of every other routine stays small.
-        const std::function<bool()>* until = nullptr;
+        // A wait is for time or on a condition, never both: they share the room. The
+        // condition lives in the awaiter, which the routine's frame holds while it waits,
+        // so the frame of every other routine stays small.
+        union {
+            double seconds = 0;
+            const std::function<bool()>* until;
+        };
         uint64_t order = 0; // start order among all routines
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -57,17 +60,26 @@ private:
     Handle handle;
 };
 
-// A wait for time, a frame or a physics step: two plain values, nothing to build.
-struct WaitAwaiter {
-    WaitKind kind;
-    double seconds = 0;
+// A wait for time: one plain value, nothing to build. The awaiter lives in the routine's
+// frame while it waits, so each kind of wait carries only what it needs.
+template <WaitKind Kind>
+struct TimeAwaiter {
+    double seconds;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         Routine::promise_type& p = h.promise();
-        p.wait = kind;
+        p.wait = Kind;
         p.seconds = seconds;
     }
+    void await_resume() const noexcept {}
+};
+
+// A wait for the next frame or physics step: nothing at all.
+template <WaitKind Kind>
+struct StepAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Kind; }
     void await_resume() const noexcept {}
 };
 
@@ -85,11 +97,11 @@ struct UntilAwaiter {
 };
 
 // Waits seconds of scaled time (does not advance while the time scale is 0).
-inline WaitAwaiter Wait(double seconds) { return {WaitKind::ScaledSeconds, seconds}; }
+inline TimeAwaiter<WaitKind::ScaledSeconds> Wait(double seconds) { return {seconds}; }
 // Waits real seconds, regardless of the time scale.
-inline WaitAwaiter WaitUnscaled(double seconds) { return {WaitKind::UnscaledSeconds, seconds}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0}; }
-inline WaitAwaiter NextPhysicsStep() { return {WaitKind::NextPhysicsStep, 0}; }
+inline TimeAwaiter<WaitKind::UnscaledSeconds> WaitUnscaled(double seconds) { return {seconds}; }
+inline StepAwaiter<WaitKind::NextFrame> NextFrame() { return {}; }
+inline StepAwaiter<WaitKind::NextPhysicsStep> NextPhysicsStep() { return {}; }
 // Polled once a frame in the routine phase; resumes when the condition holds.
 inline UntilAwaiter WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
 

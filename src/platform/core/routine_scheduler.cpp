@@ -60,7 +60,7 @@ inline void RoutineScheduler::PushNextFrame(const Entry& entry, uint64_t order) 
     nextFrame.Push(entry, time.frameCount);
 }
 
-inline void RoutineScheduler::Resume(const Entry& entry) {
+inline void RoutineScheduler::Resume(const Entry& entry, double now) {
     Routine::promise_type& promise = entry.handle.promise();
     promise.wait = WaitKind::None;
     promise.running = true;
@@ -73,7 +73,7 @@ inline void RoutineScheduler::Resume(const Entry& entry) {
             return;
         }
         if (promise.wait == WaitKind::ScaledSeconds) {
-            PushTimed(scaled, time.time + promise.seconds, entry, promise.order);
+            PushTimed(scaled, now + promise.seconds, entry, promise.order);
             return;
         }
     }
@@ -108,14 +108,23 @@ void RoutineScheduler::File(const Entry& entry) {
 }
 
 inline void RoutineScheduler::PushTimed(TimedHeap& heap, double at, const Entry& entry, uint64_t order) {
-    // A wait of no number is never over, as before; in the heap it would hide the others.
-    if (std::isnan(at)) return;
-    if (heap.head == heap.queue.size() || heap.queue.back().at <= at) {
+    // The usual wait, no sooner over than those filed before it, stays on this short path.
+    if (heap.head != heap.queue.size() ? heap.queue.back().at <= at : !std::isnan(at)) [[likely]] {
         if (order < heap.lastOrder) heap.ordered = false;
         heap.lastOrder = order;
-        heap.queue.push_back({at, time.frameCount, order, entry});
+        if (heap.filedFrame != time.frameCount) {
+            heap.filedFrame = time.frameCount;
+            heap.filedFrom = heap.queue.size();
+        }
+        heap.queue.push_back({at, entry});
         return;
     }
+    PushOnHeap(heap, at, entry, order);
+}
+
+void RoutineScheduler::PushOnHeap(TimedHeap& heap, double at, const Entry& entry, uint64_t order) {
+    // A wait of no number is never over, as before; in the heap it would hide the others.
+    if (std::isnan(at)) return;
     heap.items.push_back({at, time.frameCount, order, entry});
     std::push_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
 }
@@ -189,9 +198,16 @@ void RoutineScheduler::StopAll() {
 void RoutineScheduler::Tidy(TimedHeap& heap) {
     if (heap.draining || heap.stale <= kStaleSlack || heap.stale * 2 <= heap.Size()) return;
     auto dead = [this](const TimedEntry& t) { return !Live(t.entry); };
-    heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
+    // Keep `filedFrom` at the first entry filed in its frame.
+    size_t kept = 0;
+    size_t filedFrom = 0;
+    for (size_t i = heap.head; i < heap.queue.size(); ++i) {
+        if (i == heap.filedFrom) filedFrom = kept;
+        if (Live(heap.queue[i].entry)) heap.queue[kept++] = heap.queue[i];
+    }
+    heap.filedFrom = heap.filedFrom >= heap.queue.size() ? kept : filedFrom;
+    heap.queue.resize(kept);
     heap.head = 0;
-    std::erase_if(heap.queue, dead);
     std::erase_if(heap.items, dead);
     std::make_heap(heap.items.begin(), heap.items.end(), Later<TimedEntry>);
     heap.stale = 0;
@@ -214,22 +230,21 @@ void RoutineScheduler::TidyPhysics() {
 
 void RoutineScheduler::TakeDue(TimedHeap& heap, double now) {
     auto& queue = heap.queue;
-    while (heap.head < queue.size() && now + kDueTolerance >= queue[heap.head].at) {
-        const TimedEntry& front = queue[heap.head];
+    // It and all filed after it suspended in this very frame.
+    const size_t filedBefore = heap.FiledBefore(time.frameCount);
+    while (heap.head < filedBefore && now + kDueTolerance >= queue[heap.head].at) {
+        const QueuedEntry& front = queue[heap.head];
         if (!Live(front.entry)) {
             if (heap.stale > 0) --heap.stale;
-        } else if (front.since >= time.frameCount) {
-            break; // it and all filed after it suspended in this very frame
         } else {
-            due.push_back({front.order, front.entry});
+            due.push_back({front.entry.handle.promise().order, front.entry});
         }
         ++heap.head;
     }
     if (heap.head == queue.size()) {
         heap.EmptyQueue();
     } else if (heap.head > kStaleSlack && heap.head * 2 > queue.size()) {
-        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
-        heap.head = 0;
+        heap.DropFront(heap.head);
     }
 
     auto& items = heap.items;
@@ -300,17 +315,22 @@ void RoutineScheduler::ResumeDue() {
 
 size_t RoutineScheduler::QueuedDue(const TimedHeap& heap, double now, bool* inOrder) const {
     const double dueBy = now + kDueTolerance;
-    const uint64_t frame = time.frameCount;
-    const TimedEntry* begin = heap.queue.data() + heap.head;
-    const TimedEntry* end = heap.queue.data() + heap.queue.size();
-    const TimedEntry* t = begin;
-    uint64_t lastOrder = 0;
-    bool ordered = true;
-    for (; t != end && dueBy >= t->at && t->since < frame; ++t) {
-        ordered &= t->order > lastOrder;
-        lastOrder = t->order;
+    const QueuedEntry* begin = heap.queue.data() + heap.head;
+    const QueuedEntry* end = heap.queue.data() + std::max(heap.head, heap.FiledBefore(time.frameCount));
+    const QueuedEntry* t = begin;
+    while (t != end && dueBy >= t->at) ++t;
+    if (inOrder) {
+        // Only when some are due and some not: the queue alone does not tell the order.
+        uint64_t lastOrder = 0;
+        bool ordered = true;
+        for (const QueuedEntry* e = begin; e != t && ordered; ++e) {
+            if (!Live(e->entry)) continue; // its frame is gone; it will be passed over
+            uint64_t order = e->entry.handle.promise().order;
+            ordered = order > lastOrder;
+            lastOrder = order;
+        }
+        *inOrder = ordered;
     }
-    if (inOrder) *inOrder = ordered;
     return static_cast<size_t>(t - begin);
 }
 
@@ -322,13 +342,14 @@ void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
     const size_t first = heap.head;
     if (first + count == heap.queue.size()) {
         // All of it is due: resume from the old list while the next waits fill a new one.
-        std::vector<TimedEntry> list;
+        std::vector<QueuedEntry> list;
         list.swap(heap.queue);
         heap.queue.swap(spareQueue);
         heap.EmptyQueue();
+        const double now = time.time;
         for (size_t i = first; i < list.size(); ++i) {
             const Entry& entry = list[i].entry;
-            if (Live(entry)) Resume(entry);
+            if (Live(entry)) Resume(entry, now);
             else if (heap.stale > 0) --heap.stale;
         }
         list.clear();
@@ -338,9 +359,10 @@ void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
     }
     // Resumed routines file their next waits at the back of this same queue.
     heap.draining = true;
+    const double now = time.time;
     for (size_t i = first; i < first + count; ++i) {
         Entry entry = heap.queue[i].entry;
-        if (Live(entry)) Resume(entry);
+        if (Live(entry)) Resume(entry, now);
         else if (heap.stale > 0) --heap.stale;
     }
     heap.draining = false;
@@ -348,8 +370,7 @@ void RoutineScheduler::ResumeQueued(TimedHeap& heap, size_t count) {
     if (heap.head == heap.queue.size()) {
         heap.EmptyQueue();
     } else if (heap.head > kStaleSlack && heap.head * 2 > heap.queue.size()) {
-        heap.queue.erase(heap.queue.begin(), heap.queue.begin() + static_cast<std::ptrdiff_t>(heap.head));
-        heap.head = 0;
+        heap.DropFront(heap.head);
     }
     Tidy(heap);
     return;
@@ -363,9 +384,9 @@ void RoutineScheduler::ResumeFrameWaits() {
     if (othersIdle) {
         bool inOrder = false;
         size_t timed = 0;
-        const std::vector<TimedEntry>& queue = scaled.queue;
+        const std::vector<QueuedEntry>& queue = scaled.queue;
         if (scaled.ordered && scaled.head < queue.size() && time.time + kDueTolerance >= queue.back().at &&
-            queue.back().since < time.frameCount) {
+            scaled.filedFrame != time.frameCount) {
             // Ends and filings only grow along the queue: the last one over means all are.
             timed = queue.size() - scaled.head;
             inOrder = true;
@@ -406,10 +427,11 @@ void RoutineScheduler::ResumeNextFrameList() {
     nextFrame.mark = 0;
     nextFrameInOrder = true;
     lastNextFrameOrder = 0;
+    const double now = time.time;
     for (size_t i = 0; i < list.size(); ++i) {
         const Entry& entry = list[i];
         if (!Live(entry)) continue;
-        if (i < older) Resume(entry);
+        if (i < older) Resume(entry, now);
         else PushNextFrame(entry, entry.handle.promise().order); // suspended earlier this frame
     }
     list.clear();

@@ -73,13 +73,22 @@ private:
         uint64_t order; // the routine's start order, kept here so sorting reads no frame
         Entry entry;
     };
+    // A wait in the queue: its place there tells its frame and its order, so it is small
+    // and a frame of many waits passes over little memory.
+    struct QueuedEntry {
+        double at;
+        Entry entry;
+    };
     // Waits that end no sooner than every wait filed before them (the usual case: many
     // routines waiting the same time) queue up in filing order, which is also the order
     // of their ends and of their starts, so taking them costs no search and no sort. Only
     // the others go on the heap.
     struct TimedHeap {
-        std::vector<TimedEntry> queue; // from `head` on, in filing order and order of `at`
+        std::vector<QueuedEntry> queue; // from `head` on, in filing order and order of `at`
         size_t head = 0;
+        // Entries of the queue from `filedFrom` on were filed in frame `filedFrame`.
+        uint64_t filedFrame = UINT64_MAX;
+        size_t filedFrom = 0;
         std::vector<TimedEntry> items; // a min-heap on `at`
         size_t stale = 0;
         bool draining = false; // the queue is being resumed from: it must not be compacted
@@ -90,10 +99,20 @@ private:
         void EmptyQueue() {
             queue.clear();
             head = 0;
+            filedFrame = UINT64_MAX;
+            filedFrom = 0;
             ordered = true;
             lastOrder = 0;
         }
         size_t Size() const { return queue.size() - head + items.size(); }
+        // Where entries filed in `frame` begin: those never resume in it.
+        size_t FiledBefore(uint64_t frame) const { return filedFrame == frame ? filedFrom : queue.size(); }
+        // Drops the first `count` entries of the queue.
+        void DropFront(size_t count) {
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+            head -= count;
+            filedFrom = filedFrom > count ? filedFrom - count : 0;
+        }
     };
     struct DueEntry {
         uint64_t order;
@@ -102,10 +121,13 @@ private:
 
     bool Live(const Entry& entry) const { return generations[entry.slot] == entry.generation; }
     uint32_t SlotOf(RoutineId id) const;
-    void Resume(const Entry& entry);
+    // `now` is the scaled time, which no routine can change: loops read it once.
+    [[gnu::always_inline]] void Resume(const Entry& entry, double now);
+    void Resume(const Entry& entry) { Resume(entry, time.time); }
     void File(const Entry& entry);
     void PushNextFrame(const Entry& entry, uint64_t order);
     void PushTimed(TimedHeap& heap, double at, const Entry& entry, uint64_t order);
+    [[gnu::noinline]] void PushOnHeap(TimedHeap& heap, double at, const Entry& entry, uint64_t order);
     // How many waits at the front of the queue are over; `inOrder` tells whether those
     // are in start order.
     size_t QueuedDue(const TimedHeap& heap, double now, bool* inOrder = nullptr) const;
@@ -141,7 +163,7 @@ private:
     std::vector<DueEntry> due;
     std::vector<Entry> spare;
     std::vector<TimedEntry> held; // due by time but suspended in this very frame
-    std::vector<TimedEntry> spareQueue;
+    std::vector<QueuedEntry> spareQueue;
 };
 
 } // namespace tq

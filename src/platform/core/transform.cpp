@@ -42,15 +42,18 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
+const std::vector<Transform*> Transform::kNoChildren;
+
 void Transform::CloseHoles() const {
-    size_t kept = 0;
+    std::vector<Transform*>& children = family->children;
+    uint32_t kept = 0;
     for (Transform* child : children)
         if (child) {
             child->indexInParent = kept;
             children[kept++] = child;
         }
     children.resize(kept);
-    holes = 0;
+    family->holes = 0;
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
@@ -62,14 +65,16 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     Vec3 worldPosition = keepWorld ? Position() : Vec3(0);
     Quat worldRotation = keepWorld ? Rotation() : Quat(1, 0, 0, 0);
     if (parent) {
-        parent->children[indexInParent] = nullptr;
-        parent->holes += 1;
+        parent->family->children[indexInParent] = nullptr;
+        parent->family->holes += 1;
     }
     parent = newParent;
     if (parent) {
-        if (parent->holes * 2 > parent->children.size()) parent->CloseHoles();
-        indexInParent = parent->children.size();
-        parent->children.push_back(this);
+        if (!parent->family) parent->family = std::make_unique<Family>();
+        Family& siblings = *parent->family;
+        if (siblings.holes * 2 > siblings.children.size()) parent->CloseHoles();
+        indexInParent = static_cast<uint32_t>(siblings.children.size());
+        siblings.children.push_back(this);
     }
     if (keepWorld) {
         SetPosition(worldPosition);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/vector_math.h"
@@ -43,8 +45,9 @@ public:
     Transform* Parent() const { return parent; }
     Transform& Root();
     const std::vector<Transform*>& Children() const {
-        if (holes > 0) CloseHoles();
-        return children;
+        if (!family) return kNoChildren;
+        if (family->holes > 0) CloseHoles();
+        return family->children;
     }
     // Keeps the world placement unless told otherwise.
     void SetParent(Transform* newParent, bool keepWorld = true);
@@ -55,11 +58,17 @@ private:
     // costs the same per child; the list closes up when next read.
     void CloseHoles() const;
 
+    // Made with the first child: most transforms never have one.
+    struct Family {
+        std::vector<Transform*> children;
+        size_t holes = 0;
+    };
+    static const std::vector<Transform*> kNoChildren;
+
     SceneObject* object;
     Transform* parent = nullptr;
-    mutable std::vector<Transform*> children;
-    mutable size_t holes = 0;
-    mutable size_t indexInParent = 0;
+    mutable std::unique_ptr<Family> family;
+    mutable uint32_t indexInParent = 0;
 };
 
 } // namespace tq

@@ -363,6 +363,7 @@ PhysicsWorld& Runtime::Physics() {
 void Runtime::MarkDestroyed(SceneObject& object) {
     for (Transform* child : object.transform.Children()) MarkDestroyed(child->Object());
     SetInScene(object, false);
+    if (physics) physics->Forget(object);
     object.destroyed = true;
     object.activeInHierarchy = false;
     if (object.anchor) object.anchor->alive = false;

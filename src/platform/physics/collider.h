@@ -13,6 +13,7 @@ namespace tq {
 
 class Model;
 class PhysicsWorldImpl;
+struct ObjectRecord;
 
 // The geometry a collider asks the physics world for, in the object's local space.
 struct ColliderShape {
@@ -47,7 +48,8 @@ protected:
 
 private:
     friend class PhysicsWorldImpl;
-    uint64_t serial = 0; // order of joining the world; 0 while outside it
+    uint64_t serial = 0;            // order of joining the world; 0 while outside it
+    ObjectRecord* record = nullptr; // its object's physics side, kept to skip a lookup
 };
 
 class BoxCollider final : public Collider {

@@ -40,6 +40,12 @@ public:
     // bounds Bullet is not told, which spares the tree update and its pair search.
     void PlaceMover(btCollisionObject& mover, btDispatcher* dispatcher);
 
+    // A proxy that left or rejoined the world without Bullet being told (a parked collider).
+    void NoteChanged(const btBroadphaseProxy& proxy) {
+        const btVector3 &low = proxy.m_aabbMin, &high = proxy.m_aabbMax;
+        Note(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()));
+    }
+
     // Counts the changes seen so far.
     uint64_t Version() const { return version; }
     // Whether something other than a mover may have changed within [low, high] after `since`.

@@ -98,7 +98,7 @@ void MoverGather::Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low,
 bool MoverGather::process(const btBroadphaseProxy* p) {
     const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
     const Proxy* proxy = ProxyOf(object);
-    if (!proxy || (skipMovers && proxy->kind == ProxyKind::Mover)) return true;
+    if (!proxy || proxy->parked || (skipMovers && proxy->kind == ProxyKind::Mover)) return true;
     bool family = SameFamily(*proxy->object, *self);
     if (owners) owners->emplace_back(proxy->object, family);
     if (family) return true;

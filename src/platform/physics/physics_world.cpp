@@ -83,7 +83,7 @@ btTransform Placement(const Proxy& proxy, const Pose& pose) {
 
 bool Visible(const btBroadphaseProxy* p, QueryTriggers triggers, const SceneObject* ignoreFamily) {
     const Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-    if (!proxy) return false;
+    if (!proxy || proxy->parked) return false;
     if (proxy->trigger && triggers == QueryTriggers::Ignore) return false;
     return !ignoreFamily || !SameFamily(*proxy->object, *ignoreFamily);
 }
@@ -99,6 +99,59 @@ public:
         return !a || !b || !SameFamily(*a->object, *b->object);
     }
 };
+
+bool Parked(const btCollisionObject* object) {
+    const Proxy* proxy = ProxyOf(object);
+    return proxy && proxy->parked;
+}
+
+// Pairs of parked proxies are dropped when they park; one Bullet kept meanwhile (its boxes
+// had parted but the broadphase had not yet cleaned it up) is never tested.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return !Parked(a) && !Parked(b) && btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+// Counts each proxy's broadphase pairs (the pair cache tells it of every pair it makes
+// and drops), so parking a proxy that has none skips the search for them.
+class PairCounter final : public btOverlappingPairCallback {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        Count(a, 1);
+        Count(b, 1);
+        return nullptr;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override {
+        Count(a, -1);
+        Count(b, -1);
+        return nullptr;
+    }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+
+private:
+    static void Count(btBroadphaseProxy* p, int change) {
+        if (Proxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject))) proxy->pairs += change;
+    }
+};
+
+// The broadphase proxies whose boxes touch a box.
+struct BoxTouches final : btBroadphaseAabbCallback {
+    explicit BoxTouches(std::vector<btBroadphaseProxy*>& into) : found(into) {}
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(const_cast<btBroadphaseProxy*>(p));
+        return true;
+    }
+    std::vector<btBroadphaseProxy*>& found;
+};
+
+// Reaches proxies a little apart too: their pair may still hold points from a touch.
+constexpr float kPairReach = 0.05f;
+
+// Proxies added since the tree was last rebalanced before it is rebalanced again, at least.
+constexpr uint64_t kRebalanceAfter = 256;
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(Vec3 from, Vec3 to, QueryTriggers t, const SceneObject* ignore)
@@ -166,7 +219,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Runtime& owner) : runtime(owner) {
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher = std::make_unique<Dispatcher>(configuration.get());
     broadphase = std::make_unique<MoverBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -176,6 +229,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(Runtime& owner) : runtime(owner) {
     world->setForceUpdateAllAabbs(false);
     pairFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
+    pairCounter = std::make_unique<PairCounter>();
+    broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(pairCounter.get());
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -197,15 +252,165 @@ ObjectRecord& PhysicsWorldImpl::Ensure(SceneObject& object) {
 }
 
 void PhysicsWorldImpl::Dispose(ObjectRecord& record) {
+    auto pending = [](const auto& proxy) { return proxy->pairsPending; };
+    if (std::any_of(record.proxies.begin(), record.proxies.end(), pending) ||
+        std::any_of(record.parked.begin(), record.parked.end(),
+                    [](const ParkedProxy& p) { return p.proxy->pairsPending; }))
+        FindPendingPairs();
     for (auto& proxy : record.proxies) world->removeCollisionObject(proxy->body.get());
+    for (auto& parked : record.parked) {
+        world->removeCollisionObject(parked.proxy->body.get());
+        parked.proxy->colliders.front()->record = nullptr;
+    }
     record.proxies.clear();
+    record.parked.clear();
     record.dynamicProxy = nullptr;
 }
 
+void PhysicsWorldImpl::Erase(ObjectRecord& record) {
+    Dispose(record);
+    for (Collider* c : record.colliders) c->record = nullptr;
+    size_t index = recordIndex[record.object];
+    recordIndex.erase(record.object);
+    if (index + 1 != records.size()) {
+        records[index] = std::move(records.back());
+        recordIndex[records[index]->object] = index;
+    }
+    records.pop_back();
+}
+
+void PhysicsWorldImpl::Forget(const SceneObject& object) {
+    if (ObjectRecord* record = Find(object); record && !record->parked.empty()) {
+        Dispose(*record);
+        if (record->colliders.empty() && !record->body) Erase(*record);
+        else MarkDirty(*record);
+    }
+}
+
+void PhysicsWorldImpl::MatchPairs(btBroadphaseProxy& proxy, bool add) {
+    btOverlappingPairCache& pairs = *broadphase->getOverlappingPairCache();
+    const btVector3 reach(kPairReach, kPairReach, kPairReach);
+    pairCandidates.clear();
+    BoxTouches touches(pairCandidates);
+    broadphase->aabbTest(proxy.m_aabbMin - reach, proxy.m_aabbMax + reach, touches);
+    for (btBroadphaseProxy* other : pairCandidates) {
+        if (other == &proxy) continue;
+        // The cache asks the pair filter first, so only pairs that may meet are made.
+        if (add) {
+            pairs.addOverlappingPair(&proxy, other);
+        } else if (pairs.findPair(&proxy, other)) {
+            pairs.removeOverlappingPair(&proxy, other, dispatcher.get());
+            // A body asleep on it would hang in the air where it was.
+            static_cast<btCollisionObject*>(other->m_clientObject)->activate();
+        }
+    }
+}
+
+void PhysicsWorldImpl::FindPendingPairs() {
+    if (pendingPairs.empty()) return;
+    std::vector<Proxy*> pending;
+    pending.swap(pendingPairs);
+    size_t searches = 0;
+    for (Proxy* proxy : pending) searches += proxy->pairsPending && !proxy->parked;
+    // Only colliders that move can pair with a static one; when they are fewer, each
+    // searches around itself instead (the cache keeps one pair of each two proxies).
+    pairCandidates.clear();
+    std::vector<btBroadphaseProxy*> moving;
+    for (auto& record : records)
+        for (auto& proxy : record->proxies)
+            if (proxy->kind != ProxyKind::Static && proxy->kind != ProxyKind::StaticTrigger &&
+                moving.size() <= searches)
+                moving.push_back(proxy->body->getBroadphaseHandle());
+    bool fromMoving = moving.size() < searches;
+    for (Proxy* proxy : pending) {
+        bool search = proxy->pairsPending && !proxy->parked;
+        proxy->pairsPending = false;
+        if (search && !fromMoving) MatchPairs(*proxy->body->getBroadphaseHandle(), true);
+    }
+    for (btBroadphaseProxy* handle : moving)
+        if (fromMoving) MatchPairs(*handle, true);
+    pending.clear();
+    if (pendingPairs.empty()) pendingPairs.swap(pending);
+}
+
+bool PhysicsWorldImpl::Park(ObjectRecord& record, Collider& collider) {
+    if (record.dirty || record.body) return false;
+    auto at = std::find_if(record.proxies.begin(), record.proxies.end(),
+                           [&](const auto& p) { return !p->compound && p->colliders.front() == &collider; });
+    if (at == record.proxies.end()) return false;
+    if ((*at)->kind != ProxyKind::Static && (*at)->kind != ProxyKind::StaticTrigger) return false;
+    auto index = std::find(record.colliders.begin(), record.colliders.end(), &collider) - record.colliders.begin();
+    if (static_cast<size_t>(index) >= record.builtColliders.size()) return false;
+    Proxy& proxy = **at;
+    record.parked.push_back({std::move(*at), record.builtColliders[static_cast<size_t>(index)]});
+    record.proxies.erase(at);
+    record.colliders.erase(record.colliders.begin() + index);
+    record.builtColliders.erase(record.builtColliders.begin() + index);
+    collider.serial = 0;
+    proxy.parked = true;
+    btBroadphaseProxy& handle = *proxy.body->getBroadphaseHandle();
+    handle.m_collisionFilterGroup = 0;
+    handle.m_collisionFilterMask = 0;
+    broadphase->NoteChanged(handle);
+    if (proxy.pairs > 0) MatchPairs(handle, false);
+    return true;
+}
+
+bool PhysicsWorldImpl::Unpark(ObjectRecord& record, Collider& collider) {
+    auto at = std::find_if(record.parked.begin(), record.parked.end(),
+                           [&](const ParkedProxy& p) { return p.proxy->colliders.front() == &collider; });
+    if (at == record.parked.end()) return false;
+    ParkedProxy parked = std::move(*at);
+    record.parked.erase(at);
+    Proxy& proxy = *parked.proxy;
+    if (record.dirty) {
+        // The object is rebuilt anyway.
+        world->removeCollisionObject(proxy.body.get());
+        return false;
+    }
+    proxy.parked = false;
+    btBroadphaseProxy& handle = *proxy.body->getBroadphaseHandle();
+    auto [group, mask] = GroupAndMask(proxy.kind);
+    handle.m_collisionFilterGroup = group;
+    handle.m_collisionFilterMask = mask;
+    broadphase->NoteChanged(handle);
+    record.colliders.push_back(&collider);
+    record.builtColliders.push_back(parked.built);
+    record.proxies.push_back(std::move(parked.proxy));
+    // It did not follow its object while parked, and counts as placed now, like a new one.
+    Pose pose = WorldPose(record.object->transform);
+    const BuiltCollider& built = record.builtColliders.back();
+    if (pose.scale != record.pose.scale || collider.isTrigger != built.isTrigger || collider.center != built.center ||
+        !(collider.Shape() == built.shape)) {
+        MarkDirty(record);
+        return true;
+    }
+    if (pose.position != record.pose.position || pose.rotation != record.pose.rotation) {
+        Place(record, pose);
+    } else {
+        btTransform placement = Placement(proxy, record.pose);
+        if (!(proxy.body->getWorldTransform() == placement)) {
+            proxy.body->setWorldTransform(placement);
+            proxy.body->setInterpolationWorldTransform(placement);
+            world->updateSingleAabb(proxy.body.get());
+        }
+        proxy.placedAt = ++placements;
+    }
+    // Pairs matter only to the next step: they are found then, once however often it toggled.
+    if (!proxy.pairsPending) {
+        proxy.pairsPending = true;
+        pendingPairs.push_back(&proxy);
+    }
+    return true;
+}
+
 void PhysicsWorldImpl::Join(Component& component) {
-    ObjectRecord& record = Ensure(component.Object());
-    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+    auto* collider = dynamic_cast<Collider*>(&component);
+    ObjectRecord& record = collider && collider->record ? *collider->record : Ensure(component.Object());
+    if (collider) {
+        collider->record = &record;
         collider->serial = nextSerial++;
+        if (Unpark(record, *collider)) return;
         record.colliders.push_back(collider);
     } else if (auto* body = dynamic_cast<RigidBody*>(&component)) {
         if (!record.body) record.body = body;
@@ -225,26 +430,23 @@ void PhysicsWorldImpl::SetGravity(Vec3 value) {
 }
 
 void PhysicsWorldImpl::Leave(Component& component) {
-    ObjectRecord* record = Find(component.Object());
+    auto* collider = dynamic_cast<Collider*>(&component);
+    ObjectRecord* record = collider && collider->record ? collider->record : Find(component.Object());
     if (!record) return;
+    if (collider && Park(*record, *collider)) return;
     // Nothing in Bullet may point at a collider that has left.
     Dispose(*record);
-    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+    if (collider) {
         std::erase(record->colliders, collider);
         collider->serial = 0;
+        collider->record = nullptr;
     }
     if (record->body == &component) record->body = nullptr;
     if (!record->colliders.empty() || record->body) {
         MarkDirty(*record);
         return;
     }
-    size_t index = recordIndex[record->object];
-    recordIndex.erase(record->object);
-    if (index + 1 != records.size()) {
-        records[index] = std::move(records.back());
-        recordIndex[records[index]->object] = index;
-    }
-    records.pop_back();
+    Erase(*record);
 }
 
 // ------------------------------------------------------------------------------ building
@@ -342,6 +544,7 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
     btCollisionShape* shape = proxy.shapes.back().get();
     btTransform placement = Placement(proxy, pose);
     proxy.placedAt = ++placements;
+    ++proxiesAdded;
     auto [group, mask] = GroupAndMask(proxy.kind);
     int response = proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     switch (proxy.kind) {
@@ -528,6 +731,8 @@ void PhysicsWorldImpl::PushBodyState(ObjectRecord& record) {
 }
 
 void PhysicsWorldImpl::Sync(ObjectRecord& record) {
+    // Only parked proxies: they wait for their object where they are.
+    if (record.colliders.empty() && !record.body && !record.dirty) return;
     Pose pose = WorldPose(record.object->transform);
     if (record.dirty || NeedsRebuild(record, pose)) {
         Rebuild(record, pose);
@@ -540,6 +745,12 @@ void PhysicsWorldImpl::Sync(ObjectRecord& record) {
 void PhysicsWorldImpl::SyncAll() {
     dirtyObjects.clear();
     for (auto& record : records) Sync(*record);
+    // Bullet's tree takes new proxies where they land and rebalances a little each step;
+    // a scene that has just made many would leave it lopsided and every query slow.
+    if (proxiesAdded > kRebalanceAfter && proxiesAdded * 2 > static_cast<uint64_t>(world->getNumCollisionObjects())) {
+        broadphase->optimize();
+        proxiesAdded = 0;
+    }
     syncedFrame = runtime.Time().frameCount;
     syncedStep = runtime.Time().physicsStepCount;
 }
@@ -578,13 +789,17 @@ void PhysicsWorldImpl::WriteBack() {
 
 // ------------------------------------------------------------------------------ stepping
 
-void PhysicsWorldImpl::StepBulletOnly(float stepSeconds) { world->stepSimulation(stepSeconds, 0); }
+void PhysicsWorldImpl::StepBulletOnly(float stepSeconds) {
+    FindPendingPairs();
+    world->stepSimulation(stepSeconds, 0);
+}
 
 void PhysicsWorldImpl::Simulate(float stepSeconds) {
     SyncAll();
     for (auto& record : records)
         if (Proxy* proxy = record->dynamicProxy)
             proxy->velocityBeforeStep = FromBullet(proxy->Rigid()->getLinearVelocity());
+    FindPendingPairs();
     world->stepSimulation(stepSeconds, 0);
     WriteBack();
 
@@ -668,7 +883,7 @@ void PhysicsWorldImpl::GatherContacts(std::vector<std::pair<ContactKey, Contact>
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const Proxy* first = ProxyOf(manifold->getBody0());
         const Proxy* second = ProxyOf(manifold->getBody1());
-        if (!first || !second) continue;
+        if (!first || !second || first->parked || second->parked) continue;
         for (int j = 0, points = manifold->getNumContacts(); j < points; ++j) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             Collider* c0 = first->ColliderAt(point.m_index0);
@@ -970,6 +1185,8 @@ void PhysicsWorld::StepBulletOnly(float stepSeconds) { impl->StepBulletOnly(step
 void PhysicsWorld::Join(Component& component) { impl->Join(component); }
 
 void PhysicsWorld::Leave(Component& component) { impl->Leave(component); }
+
+void PhysicsWorld::Forget(const SceneObject& object) { impl->Forget(object); }
 
 int PhysicsWorld::Move(CharacterController& mover, Vec3 displacement) { return impl->Move(mover, displacement); }
 

@@ -58,6 +58,8 @@ public:
     void StepBulletOnly(float stepSeconds);
     void Join(Component& component);
     void Leave(Component& component);
+    // The object is being destroyed: nothing of it may stay in the world, parked or not.
+    void Forget(const SceneObject& object);
     int Move(CharacterController& mover, Vec3 displacement);
 
 private:

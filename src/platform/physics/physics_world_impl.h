@@ -57,6 +57,9 @@ struct Proxy {
     std::unique_ptr<btCollisionObject> body;
     Vec3 velocityBeforeStep{0}; // dynamic bodies: what a contact that starts in this step reports
     uint64_t placedAt = 0;      // when it was last built or moved, counted in placements
+    bool parked = false;        // its collider's object is inactive: out of every pair and query
+    int pairs = 0;              // in Bullet's pair cache
+    bool pairsPending = false;  // listed to find its pairs before the next step
 
     Collider* ColliderAt(int childIndex) const {
         if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
@@ -86,6 +89,13 @@ struct BuiltBody {
     bool operator==(const BuiltBody&) const = default;
 };
 
+// A static collider's proxy kept in Bullet while its object is inactive, with what it
+// was built from.
+struct ParkedProxy {
+    std::unique_ptr<Proxy> proxy;
+    BuiltCollider built;
+};
+
 // The physics side of one scene object.
 struct ObjectRecord {
     SceneObject* object = nullptr;
@@ -101,6 +111,7 @@ struct ObjectRecord {
     Vec3 angularVelocity{0};
     bool useGravity = true;
     Proxy* dynamicProxy = nullptr;
+    std::vector<ParkedProxy> parked;
 };
 
 struct ContactKey {
@@ -129,6 +140,7 @@ public:
 
     void Join(Component& component);
     void Leave(Component& component);
+    void Forget(const SceneObject& object);
 
     void SyncIfStale();
     void SyncAll();
@@ -146,6 +158,14 @@ private:
     ObjectRecord* Find(const SceneObject& object);
     ObjectRecord& Ensure(SceneObject& object);
     void Dispose(ObjectRecord& record);
+    void Erase(ObjectRecord& record);
+    // Deactivating and activating a static collider parks its proxy and brings it back:
+    // no shapes are built and Bullet's broadphase keeps its tree as it is.
+    bool Park(ObjectRecord& record, Collider& collider);
+    bool Unpark(ObjectRecord& record, Collider& collider);
+    // Adds or drops the broadphase pairs of `proxy` with what its box touches.
+    void MatchPairs(btBroadphaseProxy& proxy, bool add);
+    void FindPendingPairs();
     void MarkDirty(ObjectRecord& record);
     void Sync(ObjectRecord& record);
     bool NeedsRebuild(const ObjectRecord& record, const Pose& pose) const;
@@ -175,6 +195,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> pairFilter;
+    std::unique_ptr<btOverlappingPairCallback> pairCounter;
 
     std::vector<std::unique_ptr<ObjectRecord>> records;
     std::unordered_map<const SceneObject*, size_t> recordIndex;
@@ -183,6 +204,7 @@ private:
     uint64_t placements = 0;
     uint64_t placementsAtStep = 0; // `placements` when the last step gathered its contacts
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
+    uint64_t proxiesAdded = 0; // since the broadphase tree was last rebalanced
 
     std::vector<ContactKey> touching, touchingNext;          // contacts after the last step, sorted
     std::vector<std::pair<ContactKey, Contact>> contactsNow; // a step's working room
@@ -198,6 +220,8 @@ private:
     std::vector<Link<Component>> moverListeners;
     std::vector<Link<Collider>> moverTouched;
     std::vector<MoverHit> moverHits;
+    std::vector<btBroadphaseProxy*> pairCandidates;
+    std::vector<Proxy*> pendingPairs; // back from parking since the last step
 };
 
 } // namespace tq

@@ -269,5 +269,103 @@ TEST_F(PhysicsTest, AMoverWalkingIntoATriggerAndAnObjectStartsEachOnce) {
     EXPECT_EQ(Count("floor collision hero"), 0) << "the floor has no probe";
 }
 
+// Deactivated static colliders stay in Bullet out of every filter; these are the ways
+// such a collider could still be met.
+TEST_F(PhysicsTest, ADeactivatedFloorHoldsNothingAndComesBackWhereItIsNow) {
+    SceneObject& floor = Box("floor", {0, -0.5f, 0}, {4, 1, 4});
+    SceneObject& ball = Ball("ball", {0, 0.25f, 0});
+    ball.AddComponent<RigidBody>();
+    world.StepSeconds(1);
+    ASSERT_NEAR(ball.transform.Position().y, 0.25f, 0.02f) << "resting";
+
+    // Off and on within one frame: the resting ball keeps its floor.
+    floor.SetActive(false);
+    floor.SetActive(true);
+    world.StepSeconds(1);
+    EXPECT_NEAR(ball.transform.Position().y, 0.25f, 0.02f);
+
+    PhysicsWorld& physics = world.runtime.Physics();
+    floor.SetActive(false);
+    EXPECT_FALSE(physics.Raycast({0, 5, 0}, {0, -1, 0}, 100, QueryTriggers::Ignore) &&
+                 physics.Raycast({0, 5, 0}, {0, -1, 0}, 100, QueryTriggers::Ignore)->object == &floor);
+    for (Collider* c : physics.OverlapSphere({0, -0.5f, 0}, 1)) EXPECT_NE(&c->Object(), &floor);
+    world.StepSeconds(0.5);
+    EXPECT_LT(ball.transform.Position().y, -0.5f) << "woken, it fell through the inactive floor";
+
+    // Moved and widened while inactive, it is found there and holds the ball again.
+    floor.transform.localPosition = {0, -3, 0};
+    floor.GetComponent<BoxCollider>()->size = {40, 1, 40};
+    ball.transform.localPosition = {10, -1, 0};
+    ball.GetComponent<RigidBody>()->velocity = Vec3(0);
+    floor.SetActive(true);
+    auto hit = physics.Raycast({15, 5, 0}, {0, -1, 0}, 100, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &floor);
+    EXPECT_NEAR(hit->point.y, -2.5f, 1e-3f);
+    world.StepSeconds(2);
+    EXPECT_NEAR(ball.transform.Position().y, -2.25f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ATriggerTurnedOffAndOnInOneFrameReportsItsVisitorAgain) {
+    SceneObject& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone.AddComponent<ContactProbe>();
+    SceneObject& visitor = Ball("visitor", {0, 0, 0});
+    visitor.AddComponent<RigidBody>()->useGravity = false;
+    world.Step(3);
+    EXPECT_EQ(Count("zone trigger visitor"), 1);
+    zone.SetActive(false);
+    world.Step(2);
+    EXPECT_EQ(Count("zone trigger visitor"), 1) << "an inactive trigger reports nothing";
+    zone.SetActive(true);
+    world.Step(2);
+    EXPECT_EQ(Count("zone trigger visitor"), 2);
+    zone.SetActive(false);
+    zone.SetActive(true);
+    world.Step(2);
+    EXPECT_EQ(Count("zone trigger visitor"), 3);
+}
+
+TEST_F(PhysicsTest, AMoverWalksThroughADeactivatedWallAndStopsAtItWhenBack) {
+    Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject& wall = Box("wall", {3, 1, 0}, {1, 2, 4});
+    SceneObject& hero = world.Create("hero", "Player");
+    auto* mover = hero.AddComponent<CharacterController>();
+    mover->center = {0, 1, 0};
+    world.Step();
+    auto walk = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            mover->Move({0.1f, -0.1f, 0});
+            world.Step();
+        }
+    };
+    walk(40);
+    const float stop = hero.transform.Position().x;
+    EXPECT_NEAR(stop, 2.0f, 0.1f) << "stopped by the wall";
+    wall.SetActive(false);
+    walk(40);
+    EXPECT_GT(hero.transform.Position().x, 5.5f) << "walked through";
+    hero.transform.localPosition = {0, 0, 0};
+    wall.SetActive(true);
+    walk(40);
+    EXPECT_NEAR(hero.transform.Position().x, stop, 1e-3f) << "stopped again";
+}
+
+TEST_F(PhysicsTest, DestroyingAnInactiveColliderLeavesNothingBehind) {
+    SceneObject& parent = Box("parent", {0, 0, 0}, {1, 1, 1});
+    SceneObject& child = Box("child", {0, 2, 0}, {1, 1, 1});
+    child.transform.SetParent(&parent.transform);
+    world.Step();
+    parent.SetActive(false);
+    world.Step();
+    world.runtime.Destroy(parent);
+    world.Step();
+    PhysicsWorld& physics = world.runtime.Physics();
+    EXPECT_FALSE(physics.Raycast({0, 5, 0}, {0, -1, 0}));
+    SceneObject& ball = Ball("ball", {0, 3, 0});
+    ball.AddComponent<RigidBody>();
+    world.StepSeconds(1);
+    EXPECT_LT(ball.transform.Position().y, -1) << "nothing left to land on";
+}
+
 } // namespace
 } // namespace tq
