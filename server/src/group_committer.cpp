@@ -9,7 +9,7 @@ namespace tq {
 namespace {
 
 // How long a commit may wait for the clients of the last one to come back.
-constexpr auto kGather = std::chrono::microseconds(1000);
+constexpr auto kCommitGather = std::chrono::microseconds(1000);
 
 } // namespace
 
@@ -96,7 +96,7 @@ void GroupCommitter::Loop() {
             // The clients of the last batch are sending their next saves right now: waiting a
             // moment for them gives all of them one sync instead of two for most.
             if (!stopping && !saves.empty() && saves.size() < expected) {
-                wake.wait_for(lock, kGather, [this] { return stopping || saves.size() >= expected; });
+                wake.wait_for(lock, kCommitGather, [this] { return stopping || saves.size() >= expected; });
             }
             todo.swap(tasks);
             while (!saves.empty() && batch.size() < maxBatch) {

@@ -9,7 +9,7 @@ namespace tq {
 
 namespace {
 
-bool SameFamily(const SceneObject& a, const SceneObject& b) {
+bool InOneFamily(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
 }
 
@@ -33,7 +33,7 @@ void MoverGather::Gather(btBroadphaseInterface& broadphase, Vec3 low, Vec3 high,
 bool MoverGather::process(const btBroadphaseProxy* p) {
     const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
     const Proxy* proxy = ProxyOf(object);
-    if (!proxy || SameFamily(*proxy->object, *self)) return true;
+    if (!proxy || InOneFamily(*proxy->object, *self)) return true;
     MoverSolid::Role role = proxy->trigger                      ? MoverSolid::Role::Trigger
                             : proxy->kind == ProxyKind::Dynamic ? MoverSolid::Role::Body
                                                                 : MoverSolid::Role::Solid;
