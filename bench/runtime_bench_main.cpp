@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
                                      Growth("BM_FindOncePerObject"),
                                      Growth("BM_FindObjectOfTypeOncePerObject"),
                                      Growth("BM_StartQueueOneEnabledPerFrame"),
-                                     {"BM_LoadSceneOf10kObjects", "BM_Baseline_ParseJsonOf10kObjects", 1.2},
+                                     {"BM_LoadScene/10000", "BM_Baseline_ParseJson/10000", 1.2},
+                                     Growth("BM_LoadScene"),
                                  });
     if (!ReportHeap()) status = 1;
     return status;

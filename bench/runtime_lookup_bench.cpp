@@ -1,5 +1,5 @@
-// Finding objects by name and by class, the start queue, waiting routines at scale, and a
-// scene load against parsing its JSON alone. Growth benchmarks run at 1,000 and 10,000.
+// Finding objects by name and by class, the start queue and waiting routines at scale.
+// Growth benchmarks run at 1,000 and 10,000.
 
 #include <benchmark/benchmark.h>
 
@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/class_builder.h"
 #include "platform/engine/runtime.h"
@@ -173,64 +171,6 @@ void BM_Baseline_BareResumes10k(benchmark::State& state) { BareResumes(state, 10
 BENCHMARK(BM_Baseline_BareResumes10k);
 void BM_Baseline_BareResumes100k(benchmark::State& state) { BareResumes(state, 100000); }
 BENCHMARK(BM_Baseline_BareResumes100k);
-
-class Payload final : public Behaviour {
-    TQ_CLASS(Payload, Behaviour)
-public:
-    int count = 0;
-    float speed = 1;
-    std::string label;
-    Link<SceneObject> target;
-};
-void Payload::Describe(ClassBuilder<Payload>& c) {
-    TQ_FIELD(c, count);
-    TQ_FIELD(c, speed);
-    TQ_FIELD(c, label);
-    TQ_FIELD(c, target);
-}
-
-// Objects as scene files write them: id, place, a parent for most, one behaviour with
-// a number, a text and a link.
-std::string SceneText(int count) {
-    std::string text = "// a generated scene\n{ \"objects\": [\n";
-    for (int i = 0; i < count; ++i) {
-        std::string id = "o" + std::to_string(i);
-        text += "{ \"id\": \"" + id + "\", \"position\": [" + std::to_string(i % 97) + ", 0.5, " +
-                std::to_string(i % 13) + "]";
-        if (i % 10) text += ", \"parent\": \"o" + std::to_string(i - i % 10) + "\"";
-        text += ", \"components\": [ { \"class\": \"Payload\", \"count\": " + std::to_string(i) +
-                ", \"speed\": 2.5, \"label\": \"ฟัน " + id + "\", \"target\": \"o0\" } ] }";
-        text += i + 1 < count ? ",\n" : "\n";
-    }
-    return text + "] }\n";
-}
-
-void BM_LoadSceneOf10kObjects(benchmark::State& state) {
-    const std::string text = SceneText(10000);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto runtime = std::make_unique<Runtime>(RuntimeConfig{});
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(runtime->LoadObjectsFromText("bench", text).size());
-        state.PauseTiming();
-        if (runtime->log.Lines().size()) state.SkipWithError(runtime->log.Lines().front().c_str());
-        runtime.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_LoadSceneOf10kObjects)->Unit(benchmark::kMillisecond);
-
-void BM_Baseline_ParseJsonOf10kObjects(benchmark::State& state) {
-    const std::string text = SceneText(10000);
-    for (auto _ : state) {
-        Json document = Json::parse(text, nullptr, false, true);
-        benchmark::DoNotOptimize(document.size());
-        state.PauseTiming();
-        document = Json();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_Baseline_ParseJsonOf10kObjects)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tq

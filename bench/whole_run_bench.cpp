@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
@@ -16,23 +18,29 @@
 namespace tq {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: on a shared machine a frame that waited for a core would
+// otherwise count as the busiest.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double PlayOnce(std::map<std::string, double>* busiest) {
     Child c;
     RunSeen seen;
     if (busiest) {
         // The render hook is the run's own panel watch; a frame is timed from one input
-        // poll to the next, in the stage it ran in.
+        // poll to the next, in the stage it ran in, in this thread's CPU time.
         // The first frames of a scene load it and start its behaviours: not play.
-        c.world.runtime.pollInput = [&c, busiest, last = Clock::time_point{}, lastScene = std::string(),
+        c.world.runtime.pollInput = [&c, busiest, last = 0.0, lastScene = std::string(),
                                      framesIn = 0](InputState&, const TimeState&) mutable {
-            const Clock::time_point now = Clock::now();
+            const double now = ThreadSeconds();
             const std::string& scene = c.world.runtime.SceneName();
             framesIn = scene == lastScene ? framesIn + 1 : 0;
             lastScene = scene;
             if (framesIn > 2 && scene.rfind("Game", 0) == 0)
-                (*busiest)[scene] = std::max((*busiest)[scene], std::chrono::duration<double>(now - last).count());
+                (*busiest)[scene] = std::max((*busiest)[scene], now - last);
             last = now;
         };
     }

@@ -477,6 +477,14 @@ int main(int argc, char** argv) {
             if (at != std::string::npos)
                 std::cout << metrics.substr(at + 1, metrics.find('\n', at + 1) - at - 1) << "\n";
         }
+        // The service's own time from a whole request to its reply written: what is left of a
+        // client's wait beyond it is the network and the scheduler.
+        for (const char* route : {"ranking", "save"}) {
+            const std::string name = std::string("\ntoothquest_request_duration_seconds_bucket{route=\"") + route;
+            for (auto at = metrics.find(name); at != std::string::npos; at = metrics.find(name, at + 1)) {
+                std::cout << metrics.substr(at + 1, metrics.find('\n', at + 1) - at - 1) << "\n";
+            }
+        }
     }
     std::cout << std::flush;
     return status;

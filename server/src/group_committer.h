@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -55,6 +56,7 @@ private:
     std::deque<std::function<void()>> tasks;
     std::size_t committing = 0; // saves in the commit under way
     std::size_t expected = 1;   // saves the next commit waits a moment for
+    std::chrono::steady_clock::duration commitTime = std::chrono::milliseconds(1); // writer thread only
     bool busy = false;
     bool stopping = false;
     std::thread writer; // last: it starts once everything above is ready

@@ -1,10 +1,11 @@
 #include "http_server.h"
 
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -40,6 +41,8 @@ constexpr std::size_t kReadChunk = 4096;
 constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
 // Buffers that grew for a large request are given back before a connection waits again.
 constexpr std::size_t kKeptBuffer = 2 * kReadChunk;
+// How long an I/O thread keeps looking for work before it sleeps.
+constexpr auto kBusyPoll = std::chrono::microseconds(100);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kTooManyConnections =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: 32\r\n"
@@ -153,8 +156,10 @@ public:
         }
     }
 
+    // Inline when the reply comes from the connection's own thread (a ranking from memory);
+    // posted to it from any other.
     void Send(HttpReply reply) override {
-        asio::post(stream.get_executor(), [self = this->shared_from_this(), reply = std::move(reply)]() mutable {
+        asio::dispatch(stream.get_executor(), [self = this->shared_from_this(), reply = std::move(reply)]() mutable {
             self->Write(std::move(reply), false);
         });
     }
@@ -444,12 +449,16 @@ struct HttpServer::Impl {
     void RefuseConnection(tcp::socket socket);
     void BeginStop();
     void CheckDrained();
-    void RunLoop();
+    static void RunLoop(asio::io_context& context);
 
-    // Sessions refer to the core and the TLS context, so the io_context comes after them and goes first.
+    // Sessions refer to the core and the TLS context, so the io_contexts come after them and go first.
     ServerCore core;
     std::optional<ssl::context> tls;
-    asio::io_context ioc;
+    // One per I/O thread, each connection on one of them for its whole life: a request is read,
+    // answered and written on one thread, with no hand-over between threads and no strand.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    std::size_t nextContext = 0;
     tcp::acceptor acceptor;
     asio::steady_timer retryTimer;
     asio::steady_timer drainTimer;
@@ -458,9 +467,20 @@ struct HttpServer::Impl {
     bool acceptErrorReported = false;
 };
 
+namespace {
+
+std::vector<std::unique_ptr<asio::io_context>> NewContexts(int threads) {
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (int i = 0; i < std::max(1, threads); ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+    return contexts;
+}
+
+} // namespace
+
 HttpServer::Impl::Impl(const HttpOptions& settings, Handler onRequest, Observer onReply)
-    : core(settings, std::move(onRequest), std::move(onReply)), ioc(std::max(1, settings.ioThreads)),
-      acceptor(asio::make_strand(ioc)), retryTimer(acceptor.get_executor()), drainTimer(acceptor.get_executor()) {
+    : core(settings, std::move(onRequest), std::move(onReply)), contexts(NewContexts(settings.ioThreads)),
+      acceptor(*contexts.front()), retryTimer(*contexts.front()), drainTimer(*contexts.front()) {
+    for (auto& context : contexts) keepRunning.push_back(asio::make_work_guard(*context));
     const HttpOptions& options = core.options;
     if (!options.tlsCert.empty()) {
         try {
@@ -491,7 +511,8 @@ HttpServer::Impl::Impl(const HttpOptions& settings, Handler onRequest, Observer 
 }
 
 void HttpServer::Impl::Accept() {
-    acceptor.async_accept(asio::make_strand(ioc), [this](ErrorCode ec, tcp::socket socket) {
+    asio::io_context& context = *contexts[nextContext++ % contexts.size()];
+    acceptor.async_accept(context.get_executor(), [this](ErrorCode ec, tcp::socket socket) {
         if (core.stopping || ec == asio::error::operation_aborted) return;
         if (!ec) {
             OnAccepted(std::move(socket));
@@ -516,10 +537,14 @@ void HttpServer::Impl::OnAccepted(tcp::socket socket) {
     socket.set_option(tcp::no_delay(true), ec);
     std::string client = ClientAddress(peer);
     if (!core.connections.TryOpen(client)) return RefuseConnection(std::move(socket));
+    // Started on the connection's own thread, where everything else it does runs too.
+    const auto executor = socket.get_executor();
     if (tls) {
-        std::make_shared<Session<TlsStream>>(core, std::move(client), std::move(socket), *tls)->Start();
+        auto session = std::make_shared<Session<TlsStream>>(core, std::move(client), std::move(socket), *tls);
+        asio::post(executor, [session] { session->Start(); });
     } else {
-        std::make_shared<Session<PlainStream>>(core, std::move(client), std::move(socket))->Start();
+        auto session = std::make_shared<Session<PlainStream>>(core, std::move(client), std::move(socket));
+        asio::post(executor, [session] { session->Start(); });
     }
 }
 
@@ -544,15 +569,30 @@ void HttpServer::Impl::BeginStop() {
 }
 
 void HttpServer::Impl::CheckDrained() {
-    if (core.inFlight == 0 || Clock::now() >= drainDeadline) return ioc.stop();
+    if (core.inFlight == 0 || Clock::now() >= drainDeadline) {
+        keepRunning.clear();
+        for (auto& context : contexts) context->stop();
+        return;
+    }
     drainTimer.expires_after(std::chrono::milliseconds(10));
     drainTimer.async_wait([this](ErrorCode) { CheckDrained(); });
 }
 
-void HttpServer::Impl::RunLoop() {
+void HttpServer::Impl::RunLoop(asio::io_context& context) {
     for (;;) {
         try {
-            ioc.run();
+            // A thread that has just answered looks for the next request a moment before it
+            // sleeps: on a busy machine a sleeping thread can wait milliseconds for a processor
+            // once woken, far longer than keep-alive clients take to send again.
+            auto lastWork = Clock::now();
+            while (!context.stopped()) {
+                if (context.poll() > 0) {
+                    lastWork = Clock::now();
+                } else if (Clock::now() - lastWork >= kBusyPoll) {
+                    context.run_one();
+                    lastWork = Clock::now();
+                }
+            }
             return;
         } catch (const std::exception& error) {
             std::cerr << "toothquest-scores: connection failed: " << error.what() << std::endl;
@@ -571,8 +611,10 @@ std::size_t HttpServer::OpenConnections() const { return impl->core.connections.
 
 void HttpServer::Run() {
     std::vector<std::thread> others;
-    for (int i = 1; i < impl->core.options.ioThreads; ++i) others.emplace_back([this] { impl->RunLoop(); });
-    impl->RunLoop();
+    for (std::size_t i = 1; i < impl->contexts.size(); ++i) {
+        others.emplace_back([this, i] { Impl::RunLoop(*impl->contexts[i]); });
+    }
+    Impl::RunLoop(*impl->contexts.front());
     for (auto& thread : others) thread.join();
 }
 

@@ -55,8 +55,14 @@ void RankingState::SortHiddenTies() {
 
 void RankingState::ShowTopTen() {
     auto shown = std::make_shared<std::vector<ScoreRecord>>();
-    for (const auto& top : topTen) shown->push_back(top.record);
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& top : topTen) {
+        shown->push_back(top.record);
+        list.push_back(ToJson(top.record));
+    }
     shownTopTen = std::move(shown);
+    shownTopTenJson =
+        std::make_shared<const std::string>(list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 RankingCache::RankingCache(std::function<RankingState()> loadState)
@@ -71,31 +77,34 @@ RankingCache::~RankingCache() {
     loader.join();
 }
 
+std::optional<Ranking> RankingCache::Answer(const std::string& token) const {
+    const auto key = RankingState::KeyOf(token);
+    const auto found = key ? state.records.find(*key) : state.records.end();
+    if (found == state.records.end()) return std::nullopt;
+    const RankingState::Entry& entry = found->second;
+    Ranking ranking;
+    ranking.fromMemory = true;
+    ranking.version = state.version;
+    ranking.sharedTopTen = state.shownTopTen;
+    ranking.topTenJson = state.shownTopTenJson;
+    if (!entry.hidden) {
+        std::int64_t place = 1;
+        for (const std::int64_t node : score_tree::NodesAbove(entry.score)) {
+            const auto count = state.tree.find(node);
+            if (count != state.tree.end()) place += count->second;
+        }
+        const RankingState::Group& group = state.groups.at(entry.score);
+        const auto hiddenAhead =
+            std::lower_bound(group.hiddenTies.begin(), group.hiddenTies.end(), entry.tie) - group.hiddenTies.begin();
+        ranking.place = place + entry.tie - group.base - hiddenAhead;
+    }
+    return ranking;
+}
+
 std::optional<Ranking> RankingCache::Find(const std::string& token, std::int64_t storeVersion) {
     {
         std::shared_lock lock(stateMutex);
-        if (state.version == storeVersion) {
-            const auto key = RankingState::KeyOf(token);
-            const auto found = key ? state.records.find(*key) : state.records.end();
-            if (found == state.records.end()) return std::nullopt;
-            const RankingState::Entry& entry = found->second;
-            Ranking ranking;
-            ranking.fromMemory = true;
-            ranking.version = state.version;
-            ranking.sharedTopTen = state.shownTopTen;
-            if (!entry.hidden) {
-                std::int64_t place = 1;
-                for (const std::int64_t node : score_tree::NodesAbove(entry.score)) {
-                    const auto count = state.tree.find(node);
-                    if (count != state.tree.end()) place += count->second;
-                }
-                const RankingState::Group& group = state.groups.at(entry.score);
-                const auto hiddenAhead = std::lower_bound(group.hiddenTies.begin(), group.hiddenTies.end(), entry.tie) -
-                                         group.hiddenTies.begin();
-                ranking.place = place + entry.tie - group.base - hiddenAhead;
-            }
-            return ranking;
-        }
+        if (state.version == storeVersion) return Answer(token);
     }
     {
         std::lock_guard lock(loadMutex);
@@ -105,8 +114,20 @@ std::optional<Ranking> RankingCache::Find(const std::string& token, std::int64_t
     return std::nullopt;
 }
 
+std::optional<Ranking> RankingCache::FindAtStamp(const std::string& token, std::uint64_t stamp) {
+    std::shared_lock lock(stateMutex);
+    if (stamp == 0 || state.verifiedStamp != stamp) return std::nullopt;
+    return Answer(token);
+}
+
+void RankingCache::Verified(std::uint64_t stamp, std::int64_t storeVersion) {
+    std::unique_lock lock(stateMutex);
+    if (state.version == storeVersion) state.verifiedStamp = stamp;
+}
+
 void RankingCache::Committed(std::int64_t version, std::vector<RankedRecord> records) {
     std::unique_lock lock(stateMutex);
+    state.verifiedStamp = 0;
     if (state.version == version - 1) {
         Apply(records);
         state.version = version;
@@ -138,6 +159,7 @@ void RankingCache::Install(RankingState loaded) {
     std::unique_lock lock(stateMutex);
     if (loaded.version <= state.version) return;
     state = std::move(loaded);
+    state.verifiedStamp = 0;
     state.ShowTopTen();
     while (!recent.empty() && recent.front().first <= state.version) recent.pop_front();
     // Own commits made while the load read: replayed while they follow on without a gap.

@@ -54,6 +54,10 @@ struct RankingState {
     std::unordered_map<std::int32_t, Group> groups;
     std::vector<TopEntry> topTen;                                // best first
     std::shared_ptr<const std::vector<ScoreRecord>> shownTopTen; // the same records, as answered
+    std::shared_ptr<const std::string> shownTopTenJson;          // and as their JSON array
+    // A stamp of the store's files at which its version was seen to be this one (see
+    // RankingCache::FindAtStamp); none when 0.
+    std::uint64_t verifiedStamp = 0;
 
     // Tokens that are not 32 hex digits are left out: asking for one falls back to the store.
     static std::optional<Key> KeyOf(const std::string& token);
@@ -61,7 +65,7 @@ struct RankingState {
     // (a load reads it whole) or by Apply.
     void Add(const RankedRecord& record);
     void SortHiddenTies();
-    // Renews shownTopTen from topTen.
+    // Renews shownTopTen and its JSON from topTen.
     void ShowTopTen();
 };
 
@@ -81,11 +85,18 @@ public:
     // The ranking of token when the copy is at storeVersion and knows the token; empty otherwise
     // (and a load is started when the copy is behind).
     std::optional<Ranking> Find(const std::string& token, std::int64_t storeVersion);
+    // The same without asking the store: answered only while stamp, a cheap sign of the store's
+    // files that changes with every commit, is the one Verified last saw with the copy's version.
+    std::optional<Ranking> FindAtStamp(const std::string& token, std::uint64_t stamp);
+    // The store had storeVersion when its files had this stamp (read before the version).
+    void Verified(std::uint64_t stamp, std::int64_t storeVersion);
     // This process's commit that took the store to version; records were saved by it, in order.
     void Committed(std::int64_t version, std::vector<RankedRecord> records);
 
 private:
     void Apply(const std::vector<RankedRecord>& records);
+    // Caller holds stateMutex, shared or not.
+    std::optional<Ranking> Answer(const std::string& token) const;
     void Install(RankingState loaded);
     void LoadLoop();
 

@@ -195,24 +195,20 @@ HttpReply ScoreService::RankingReply(const std::string& token) {
 }
 
 HttpReply ScoreService::RankingReply(const Ranking& ranking) {
-    auto render = [&] {
-        auto list = nlohmann::ordered_json::array();
-        for (const auto& record : ranking.List()) list.push_back(ToJson(record));
-        return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
     std::string list;
-    if (ranking.fromMemory) {
-        metrics.CountRankingFromMemory();
-        std::lock_guard lock(topTenMutex);
-        if (topTenVersion != ranking.version) {
-            topTenJson = render();
-            topTenVersion = ranking.version;
-        }
-        list = topTenJson;
-    } else {
-        list = render();
+    if (!ranking.topTenJson) {
+        auto records = nlohmann::ordered_json::array();
+        for (const auto& record : ranking.List()) records.push_back(ToJson(record));
+        list = records.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    return Content("{\"topten_data\":" + list + ",\"ranking\":\"" + std::to_string(ranking.place) + "\"}", kJson);
+    if (ranking.fromMemory) metrics.CountRankingFromMemory();
+    const std::string& shown = ranking.topTenJson ? *ranking.topTenJson : list;
+    const std::string place = std::to_string(ranking.place);
+    HttpReply reply;
+    reply.contentType = kJson;
+    reply.body.reserve(shown.size() + place.size() + 32);
+    reply.body.append("{\"topten_data\":").append(shown).append(",\"ranking\":\"").append(place).append("\"}");
+    return reply;
 }
 
 HttpReply ScoreService::BoardReply(bool json) {

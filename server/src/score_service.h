@@ -70,10 +70,6 @@ private:
     // When a save last failed, in steady-clock ticks: a store that refuses saves is not healthy
     // however small a probe still fits.
     std::atomic<std::int64_t> lastSaveFailure{0};
-    // The top ten of the last version answered from memory, as JSON: the same for every ranking.
-    std::mutex topTenMutex;
-    std::int64_t topTenVersion = -1;
-    std::string topTenJson;
     std::unique_ptr<WorkerPool> workers;
     std::mutex retentionMutex;
     std::condition_variable retentionWake;

@@ -22,6 +22,8 @@ struct Ranking {
     bool fromMemory = false; // answered by the copy in memory, without a query
     // The store's version the copy was at: one top ten per version.
     std::int64_t version = -1;
+    // From memory: the list as the reply's JSON array, rendered once for every ranking that shares it.
+    std::shared_ptr<const std::string> topTenJson;
 
     const std::vector<ScoreRecord>& List() const { return sharedTopTen ? *sharedTopTen : topTen; }
 };

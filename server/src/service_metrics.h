@@ -1,10 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -22,17 +21,20 @@ public:
     std::string Render(std::size_t openConnections) const;
 
 private:
+    // Counted on every reply from every I/O thread: atomics, so no thread ever waits for another.
     struct RouteCounts {
-        std::map<int, std::uint64_t> byStatus;
-        std::array<std::uint64_t, kBuckets.size() + 1> byBucket{}; // the last one is +Inf
-        double seconds = 0;
-        std::uint64_t count = 0;
+        static constexpr int kLowestStatus = 100;
+        std::array<std::atomic<std::uint64_t>, 500> byStatus{};                 // 100 to 599
+        std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1> byBucket{}; // the last one is +Inf
+        std::atomic<double> seconds = 0;
     };
+    // In the order they are shown.
+    static constexpr std::array<std::string_view, 6> kRoutes = {"board", "healthz", "metrics",
+                                                                "other", "ranking", "save"};
 
-    mutable std::mutex mutex;
-    std::map<std::string, RouteCounts, std::less<>> routes;
-    std::uint64_t storeErrors = 0;
-    std::uint64_t rankingsFromMemory = 0;
+    std::array<RouteCounts, kRoutes.size()> routes;
+    std::atomic<std::uint64_t> storeErrors = 0;
+    std::atomic<std::uint64_t> rankingsFromMemory = 0;
 };
 
 } // namespace tq

@@ -101,6 +101,10 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
             versionReaders.push_back(Open(true));
             versionReaders.back()->Exec("PRAGMA busy_timeout = 0");
         }
+        // A connection of its own, which has read the store, so its journal index is mapped.
+        stampReader = Open(true);
+        ReadVersion(*stampReader);
+        walStamp = std::make_unique<WalChangeStamp>(stampReader->Handle());
     }
     // Checkpoints the writer would make as it commits are made beside it instead. Last: nothing
     // may throw once the thread runs.
@@ -121,14 +125,23 @@ SqliteScoreStore::~SqliteScoreStore() {
 }
 
 int SqliteScoreStore::AfterCommit(void* self, sqlite3*, const char*, int frames) {
-    if (frames < kCheckpointFrames) return SQLITE_OK;
     auto* store = static_cast<SqliteScoreStore*>(self);
-    {
-        std::lock_guard lock(store->checkpointMutex);
-        store->checkpointWanted = true;
-    }
-    store->checkpointWake.notify_one();
+    store->committedSinceIdle = true;
+    if (frames < store->checkpointAskedAt) store->checkpointAskedAt = 0; // the journal started over
+    // Once per so many new pages, not after every commit past the mark: under steady saves a
+    // checkpoint never quite catches up, and one each commit would sync the main file as often.
+    if (frames < kCheckpointFrames || frames - store->checkpointAskedAt < kCheckpointFrames) return SQLITE_OK;
+    store->checkpointAskedAt = frames;
+    store->WantCheckpoint();
     return SQLITE_OK;
+}
+
+void SqliteScoreStore::WantCheckpoint() {
+    {
+        std::lock_guard lock(checkpointMutex);
+        checkpointWanted = true;
+    }
+    checkpointWake.notify_one();
 }
 
 void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
@@ -150,6 +163,11 @@ void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
 
 std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& token) {
     if (!cache) return std::nullopt;
+    // Read before the version, so the version read below is at least as new as the stamp says.
+    const std::uint64_t stamp = walStamp ? walStamp->Read().value_or(0) : 0;
+    if (auto ranking = cache->FindAtStamp(token, stamp)) return ranking;
+    // A commit came since the last look (this process's own, as a rule), or the token is not
+    // in the copy: one small read.
     std::unique_ptr<SqliteConnection> db;
     {
         std::lock_guard lock(versionReadersMutex);
@@ -157,15 +175,19 @@ std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& to
         db = std::move(versionReaders.back());
         versionReaders.pop_back();
     }
-    std::optional<Ranking> ranking;
+    std::optional<std::int64_t> version;
     try {
-        ranking = cache->Find(token, ReadVersion(*db));
+        version = ReadVersion(*db);
     } catch (const StoreError&) {
         // Busy or failing: the workers ask the store the slow way.
     }
-    std::lock_guard lock(versionReadersMutex);
-    versionReaders.push_back(std::move(db));
-    return ranking;
+    {
+        std::lock_guard lock(versionReadersMutex);
+        versionReaders.push_back(std::move(db));
+    }
+    if (!version) return std::nullopt;
+    if (stamp != 0) cache->Verified(stamp, *version);
+    return cache->Find(token, *version);
 }
 
 std::int64_t SqliteScoreStore::NextVersion() {
@@ -267,6 +289,12 @@ void SqliteScoreStore::CheckStillOurs() {
 }
 
 void SqliteScoreStore::WatchFiles() {
+    // A quiet moment: what the last checkpoint could not copy while saves kept coming goes now,
+    // so the journal starts over with the next save.
+    if (committedSinceIdle) {
+        committedSinceIdle = false;
+        WantCheckpoint();
+    }
     try {
         CheckStillOurs();
     } catch (const StoreError& lost) {

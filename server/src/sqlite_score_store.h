@@ -14,6 +14,7 @@
 #include "ranking_cache.h"
 #include "score_store.h"
 #include "sqlite_connection.h"
+#include "wal_change_stamp.h"
 
 namespace tq {
 
@@ -81,6 +82,11 @@ private:
     // Checkpoints run here, beside the writer, never in a commit that saves wait for.
     void CheckpointLoop(std::unique_ptr<SqliteConnection> db);
     static int AfterCommit(void* store, struct sqlite3* db, const char* name, int frames);
+    void WantCheckpoint();
+    // Writer thread only: the journal's length when a checkpoint was last asked for (0 once it
+    // started over), and whether commits came since the last idle one.
+    int checkpointAskedAt = 0;
+    bool committedSinceIdle = false;
     std::mutex checkpointMutex;
     std::condition_variable checkpointWake;
     bool checkpointWanted = false;
@@ -89,6 +95,9 @@ private:
     // Connections that only read the store's version, and never wait for a lock.
     std::mutex versionReadersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> versionReaders;
+    // While its stamp stays, no process has committed, and the copy in memory needs no query.
+    std::unique_ptr<SqliteConnection> stampReader;
+    std::unique_ptr<WalChangeStamp> walStamp;
     GroupCommitter committer; // last: its thread uses everything above
 
 public:

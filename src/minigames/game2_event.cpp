@@ -86,8 +86,9 @@ void Game2Event::AssignChild(std::shared_ptr<Sprite> sp, float resize) {
     pic->Object().SetActive(true);
     pic->sprite = sp;
     if (auto* rect = pic->Object().GetComponent<RectLayout>()) {
-        const auto& image = sp ? sp->Image() : Sprite::Placeholder();
-        rect->sizeDelta = {static_cast<float>(image->width) * resize, static_cast<float>(image->height) * resize};
+        const int width = sp ? sp->Width() : Sprite::Placeholder()->width;
+        const int height = sp ? sp->Height() : Sprite::Placeholder()->height;
+        rect->sizeDelta = {static_cast<float>(width) * resize, static_cast<float>(height) * resize};
     }
 }
 

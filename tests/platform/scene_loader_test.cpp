@@ -2,8 +2,12 @@
 
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
+
+#include <nlohmann/json.hpp>
 
 #include "events/event_activator.h"
 #include "events/event_setting.h"
@@ -198,6 +202,115 @@ TEST(SceneLoader, MangledCopiesOfARealSceneNeverCrash) {
         world.Load(text);
         world.Step(3); // whatever loaded also runs
     }
+}
+
+// The loader reads most files with a fast streaming parser and leaves the verdict on
+// what is JSON, and how it reads, to the project's JSON library. Each text here is one
+// the two could read differently.
+TEST(SceneLoader, ReadsTextsAsTheJsonLibraryDoes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> ids;   // of the objects built, in order
+        std::vector<std::string> lines; // logged
+        std::function<void(const std::vector<SceneObject*>&)> check = nullptr;
+    };
+    const Case cases[] = {
+        {"a byte-order mark is skipped", "\xEF\xBB\xBF{ \"objects\": [ { \"id\": \"a\" } ] }", {"a"}, {}},
+        {"a lone carriage return ends a line comment",
+         "{ \"objects\": [ { \"id\": \"a\" } // note\r, { \"id\": \"b\" }\n ] }",
+         {"a", "b"},
+         {}},
+        {"a NUL byte ends a line comment, not the text",
+         std::string("{ \"objects\": [ { \"id\": \"a\" } ] } // c\0 junk", 43),
+         {},
+         {"fixture: not valid JSON (byte 40)"}},
+        {"a lone low surrogate is refused",
+         R"({ "objects": [ { "id": "\uDC00" } ] })",
+         {},
+         {"fixture: not valid JSON (byte 30)"}},
+        {"a number beyond any float is refused, not thrown",
+         R"({ "objects": [ { "id": "a", "position": [1e400, 0, 0] } ] })",
+         {},
+         {"fixture: not valid JSON (byte 46)"}},
+        {"repeated keys keep their last value, at every level",
+         R"({ "objects": [ { "id": "a" } ], "objects": [ { "id": "b", "id": "c", "components": [ { "class": "Nope" } ],
+              "components": [ { "class": "TextLabel", "class": "UiImage" } ] } ] })",
+         {"c"},
+         {},
+         [](const std::vector<SceneObject*>& objects) {
+             ASSERT_EQ(objects[0]->Components().size(), 1u);
+             EXPECT_EQ(objects[0]->Components()[0]->Class().name, "UiImage");
+         }},
+        {"keys in any order: lines still name the object by its id",
+         R"({ "objects": [ { "components": [ { "florp": 1, "class": "TextLabel" } ], "id": "late" } ] })",
+         {"late"},
+         {"fixture: object 'late': component TextLabel: field 'florp': no such field"}},
+        {"a link may point forward, to an object and a component not yet read",
+         R"({ "objects": [ { "id": "a", "components": [ { "class": "EventSetting", "target": "b", "showText": "lab" } ] },
+                           { "id": "b", "components": [ { "class": "TextLabel", "id": "lab" } ] } ] })",
+         {"a", "b"},
+         {},
+         [](const std::vector<SceneObject*>& objects) {
+             auto* step = objects[0]->GetComponent<EventSetting>();
+             EXPECT_EQ(step->target.Get(), objects[1]);
+             EXPECT_EQ(step->showText.Get(), objects[1]->GetComponent<TextLabel>());
+         }},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        auto objects = world.Load(c.text);
+        std::vector<std::string> ids;
+        for (SceneObject* object : objects) ids.push_back(object->FileId());
+        EXPECT_EQ(ids, c.ids) << c.what;
+        EXPECT_EQ(world.LogLines(), c.lines) << c.what;
+        if (c.check && ids == c.ids) {
+            SCOPED_TRACE(c.what);
+            c.check(objects);
+        }
+    }
+}
+
+// Cut and garbled copies of a real scene: the library's verdict holds, a text that is
+// not JSON gives one line with the library's byte and builds nothing, and the rest loads.
+TEST(SceneLoader, TruncatedAndGarbledScenesAreJudgedAsTheJsonLibraryJudges) {
+    std::ifstream in(std::filesystem::path(TQ_CONTENT_DIR) / "scenes" / "EventDemo.json");
+    std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(original.empty());
+    std::vector<std::string> texts;
+    for (size_t cut = 0; cut < original.size(); cut += 1 + cut / 8) texts.push_back(original.substr(0, cut));
+    RandomSource random(7);
+    const char replacements[] = {'"', '{', '}', '[', ']', ',', ':', '0', '-', 'e', '/', '*', '\\', '\r', '\0'};
+    for (int round = 0; round < 150; ++round) {
+        std::string text = original;
+        auto at = static_cast<size_t>(random.Range(0, static_cast<int>(text.size())));
+        text[at] = replacements[random.Range(0, static_cast<int>(sizeof replacements))];
+        texts.push_back(text);
+    }
+    int refused = 0;
+    for (const std::string& text : texts) {
+        TestWorld world;
+        auto objects = world.Load(text);
+        bool isJson = true;
+        std::string line = "fixture: not valid JSON (byte ";
+        try {
+            Json ignored = Json::parse(text, nullptr, true, true);
+        } catch (const Json::parse_error& e) {
+            isJson = false;
+            line += std::to_string(e.byte) + ")";
+        } catch (const Json::exception&) {
+            isJson = false; // a number out of range: the library names no byte
+        }
+        if (!isJson) {
+            ++refused;
+            EXPECT_TRUE(objects.empty());
+            ASSERT_EQ(world.LogLines().size(), 1u) << world.LogText();
+            EXPECT_EQ(world.LogLines()[0].substr(0, line.size()), line);
+        } else {
+            EXPECT_FALSE(world.Logged("not valid JSON")) << world.LogText();
+        }
+    }
+    EXPECT_GT(refused, 50) << "the cuts and edits should mostly break the text";
 }
 
 TEST(Templates, InstantiateClonesAndRemapsInternalLinks) {

@@ -263,7 +263,8 @@ Keys, a game pad or the on-screen stick and buttons.""")
     s.obj("win.card", "winPanel", [rect((0, 20), (700, 440)), image("art/panel_result.png")])
     s.obj("win.title", "win.card", [rect((0, 181), (420, 60)),
                                     label("ปากสะอาดแล้ว!", 36, WHITE, bold=True, wrap=False)])
-    s.obj("win.icon", "win.card", [rect((0, 60), (130, 130)), image("art/emoji_trophy.png")])
+    # Inside the card's band, not over its border.
+    s.obj("win.icon", "win.card", [rect((0, 56), (96, 96)), image("art/emoji_trophy.png")])
     round_button(s, "win.back", "win.card", (0, -80), 110, "art/btn_home.png", [call("backEv", "ActivateEvent")],
                  caption="กลับ")
     dialogue_box(s)

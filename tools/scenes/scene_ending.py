@@ -24,9 +24,10 @@ error panel when that fails, and the way back to the title for a new run.""")
     s.obj("summaryCard", "canvas", [rect((-205, -40), (690, 546)), image("art/panel_result.png")])
     s.obj("summary.title", "summaryCard", [rect((0, 225), (420, 66)),
                                            label("สรุปผลการเล่น", 38, WHITE, bold=True, wrap=False)])
-    s.obj("summary.totalCaption", "summaryCard", [rect((-150, 86), (240, 60)),
+    # The star inside the total's band, not on its border.
+    s.obj("summary.totalCaption", "summaryCard", [rect((-104, 86), (190, 60)),
                                                   label("คะแนนรวม", 34, INK, bold=True, wrap=False)])
-    s.obj("summary.totalIcon", "summaryCard", [rect((-270, 86), (62, 62)), image("art/emoji_star.png")])
+    s.obj("summary.totalIcon", "summaryCard", [rect((-222, 86), (56, 56)), image("art/emoji_star.png")])
     s.obj("totalScore", "summaryCard", [rect((130, 84), (300, 130)),
                                         label("0", 80, INK, bold=True, wrap=False, cls="StyledTextLabel")],
           name="TotalScore")
@@ -45,7 +46,9 @@ error panel when that fails, and the way back to the title for a new run.""")
                              "PlayerGender": "playerGender", "PartnerName": "partnerName",
                              "PartnerType": "partnerType", "TotalScore": "totalScore"}], name="Summary")
 
-    s.obj("cheer", "canvas", [rect((400, 70), (230, 256)), image("art/mascot_cheer.png", aspect=True),
+    # The right side, top to bottom: the guide cheering with the bonus button beside her, then
+    # the board button with its tag. Each keeps clear room around it on every screen shape.
+    s.obj("cheer", "canvas", [rect((360, 96), (200, 222)), image("art/mascot_cheer.png", aspect=True),
                               animation("anim/breathe.json")])
     s.obj("boardButton", "canvas", [rect((400, -168), (150, 150)), image("art/btn_board.png", raycast=True),
                                     button([call("boardButton", "EnableGameObj")]),
@@ -65,8 +68,11 @@ error panel when that fails, and the way back to the title for a new run.""")
                  extra=[{"class": "exitapp"}, {"class": "CheckisButtonExit"}])
 
     # Bonus: the adventure inside the mouth, under the board when the board is open.
-    round_button(s, "adventureButton", "canvas", (570, -245), 96, "art/btn_play.png",
-                 [call("adventureEv", "ActivateEvent")], caption="ผจญภัย")
+    round_button(s, "adventureButton", "canvas", (565, 60), 104, "art/btn_play.png",
+                 [call("adventureEv", "ActivateEvent")])
+    s.obj("adventureButton.caption", "adventureButton", [rect((0, -80), (130, 46)), image("art/panel_name.png")])
+    s.obj("adventureButton.caption.text", "adventureButton.caption",
+          [rect((0, 2), (120, 42)), label("ผจญภัย", 26, INK, bold=True, wrap=False)])
     chain(s, "adventureEv", [fade("fader", CLEAR_BLACK, BLACK, 0.6), wait(0.7), change_scene("Adventure")])
 
     # The board over everything, its table filled by the button.

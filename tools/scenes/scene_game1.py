@@ -104,8 +104,10 @@ goes back to the map (or plays again).""")
     chain(s, "hintOff", [disable("hint")])
 
     def ending_steps(text, mood):
-        # The shelf goes with the foods, so the panel's buttons stand on plain ground.
-        return [disable("foods"), disable("shelf"), set_variable(PLAYED, 1), wait(1.2), say(text, mood), enable("result"),
+        # The shelf goes with the foods, and the figure once the guide has spoken, so the
+        # panel's buttons stand on plain ground.
+        return [disable("foods"), disable("shelf"), set_variable(PLAYED, 1), wait(1.2), say(text, mood),
+                disable("figure.boy"), disable("figure.girl"), enable("result"),
                 one_shot("music", "sounds/fanfare.wav"), wait(1.6), enable("resultButtons")]
 
     good = ending_steps("เก่งมาก! หนูเลือกอาหารที่มีประโยชน์ ผัก ผลไม้ นม และปลา ช่วยให้ฟันแข็งแรง", "glad")

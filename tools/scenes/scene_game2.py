@@ -67,7 +67,9 @@ guide speaks, the result panel counts the score, and the child goes back to the 
                               "score": value}, animation("anim/pop_in.json")])
 
     drag_hint(s, "game2_hint", food_slot(0), (-300, 150), ghost="art/food_%s.png" % FOODS[0])
-    dialogue_box(s)
+    # The guide speaks of the teeth and of the foods: she stands between the teeth and her
+    # box lies over the empty plates, clear of the shelf.
+    dialogue_box(s, centre=(0, -48), size=(1000, 168), guide=(0, 140), name_at=(0, 40), hand_at=(555, -34, 90))
     result_panel(s, 200)
     fader(s)
 
@@ -75,7 +77,8 @@ guide speaks, the result panel counts the score, and the child goes back to the 
                        instruction("อาหารที่มีประโยชน์ ลากไปที่ฟันแข็งแรง ขนมหวานลากไปที่ฟันผุนะ"),
                        enable("game2_hint"), wait(6.6), disable("game2_hint")], start="AutoStart")
     chain(s, "hintOff", [disable("game2_hint")])
-    result_chains(s, "Game2", 2, ["foods", "game2_hint"], "tooth.healthy",
+    # The shelf goes with the foods, so the panel's buttons stand on plain ground.
+    result_chains(s, "Game2", 2, ["foods", "shelf", "game2_hint"], "tooth.healthy",
                   "เก่งมาก! ผัก ผลไม้ นม และปลาดีต่อฟัน ส่วนขนมหวานทำให้ฟันผุ",
                   "ขนมหวานและน้ำอัดลมทำให้ฟันผุนะ ลองดูอีกครั้งว่าอาหารไหนดีต่อฟัน")
     s.write(out("scenes", "Game2.json"))

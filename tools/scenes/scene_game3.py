@@ -9,8 +9,11 @@ QUESTIONS = 9      # mouths with 1 to 9 decayed teeth; entry k is answered by k 
 MAX_STAGE = 5      # right answers that end the quiz; fewer than the questions, so none repeats
 TIMER = 90         # seconds on the clock
 PLACE = 7          # the quiz's place in the run
-MOUTH_POS, MOUTH_SIZE = (-110, 58), (600, 412)
-GLASS_POS, GLASS_SIZE = (440, 40), (180, 270)
+# The guide speaks from the top, over the question and the clock, so the mouth's teeth, the
+# hourglass and the numbers she talks of stay in sight below her box.
+MOUTH_POS, MOUTH_SIZE = (-110, -8), (540, 371)
+GLASS_POS, GLASS_SIZE = (410, 0), (170, 255)
+DIALOGUE_CENTRE, DIALOGUE_SIZE = (115, 254), (1010, 200)
 BUTTON_Y, BUTTON_SIZE = -258, 150
 BUTTON_X = [-390, -130, 130, 390]
 
@@ -83,7 +86,8 @@ score and lights the stars, and the child goes back to the map (or plays again).
         curve("anchoredPosition", hops + [[4.0, hops[0][1]]], step=True)], wrap="Loop"))
 
     shield(s)
-    dialogue_box(s)
+    dialogue_box(s, centre=DIALOGUE_CENTRE, size=DIALOGUE_SIZE, guide=(-505, 200), name_below=True,
+                 hand_at=(DIALOGUE_SIZE[0] / 2 - 75, -DIALOGUE_SIZE[1] / 2 - 34, 0))
     result_panel(s, MAX_STAGE * 10, "ไปด่านต่อไป")
     fader(s)
 

@@ -116,11 +116,12 @@ or %d seconds end the stage; the guide speaks, the result panel counts the score
     for name, picture in (("Game4Correct", "art/check.png"), ("Game4Incorrect", "art/cross.png")):
         t = Scene("Feedback beside the answer box after a %s number; the game removes it 1.2 s later." %
                   ("right" if name.endswith("Correct") else "wrong"))
-        pos = (TMP_POS[0], TMP_POS[1] + 150)
-        t.obj("effect", comps=[rect(pos, (130, 130)), animation("anim/pop_in.json")], name=name)
+        # Between the answer box and the clock, touching neither.
+        pos = (TMP_POS[0], TMP_POS[1] + 140)
+        t.obj("effect", comps=[rect(pos, (110, 110)), animation("anim/pop_in.json")], name=name)
         t.objects[-1]["position"] = [pos[0], pos[1], 0]
         if name == "Game4Correct":
-            t.obj("effect.shine", "effect", [rect((0, 0), (200, 200)), image("art/sparkle.png"),
+            t.obj("effect.shine", "effect", [rect((0, 0), (160, 160)), image("art/sparkle.png"),
                                              animation("anim/spin.json")])
         t.obj("effect.mark", "effect", [stretch(), image(picture)])
         t.write(out("templates", name + ".json"))

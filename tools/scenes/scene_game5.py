@@ -12,6 +12,7 @@ PICTURES = ["art/emoji_star.png", "art/tooth_molar.png", "art/toothbrush.png", "
 PAGES, PER_PAGE = 3, 5
 TIME = 120  # seconds for the three pages
 CARD = 150
+PICTURE_Y, SHADOW_Y = 160, -55
 
 
 def column(i):
@@ -40,7 +41,7 @@ speaks, the result panel counts the score, and the child goes back to the map.""
     for p in range(PAGES):
         s.obj("pageBox.dot%d" % p, "pageBox", [rect((-60 + 60 * p, 2), (40, 40)), image("art/star_unlit.png")])
 
-    s.obj("board", "canvas", [rect((0, 8), (1040, 500)), image("art/panel_dialogue.png")])
+    s.obj("board", "canvas", [rect((0, 40), (1040, 450)), image("art/panel_dialogue.png")])
     s.obj("pages", "canvas", [stretch()])
     pages = []
     for p in range(PAGES):
@@ -53,14 +54,14 @@ speaks, the result panel counts the score, and the child goes back to the map.""
         items, shadows = [], []
         for i in range(PER_PAGE):
             sid = "%s.shadow%d" % (root, i)
-            s.obj(sid + ".card", root, [rect((column(i), -110), (CARD + 24, CARD + 24)),
+            s.obj(sid + ".card", root, [rect((column(i), SHADOW_Y), (CARD + 24, CARD + 24)),
                                         image(color=[1, 0.98, 0.93, 1])])
-            s.obj(sid, root, [rect((column(i), -110), (CARD, CARD)), image(aspect=True), {
+            s.obj(sid, root, [rect((column(i), SHADOW_Y), (CARD, CARD)), image(aspect=True), {
                 "class": "Game5Linker", "mainEv": "game"}])
             shadows.append(sid)
         for i in range(PER_PAGE):
             did = "%s.picture%d" % (root, i)
-            s.obj(did, root, [rect((column(i), 130), (CARD, CARD)), image(raycast=True, aspect=True),
+            s.obj(did, root, [rect((column(i), PICTURE_Y), (CARD, CARD)), image(raycast=True, aspect=True),
                               button(press_sound="sounds/pop.wav",
                                      onBeginDrag=[call("hintOff", "ActivateEvent")],
                                      onDrag=[call(did, "OnDragging")], onEndDrag=[call(did, "OnDropping")]),
@@ -76,8 +77,10 @@ speaks, the result panel counts the score, and the child goes back to the map.""
         "wrongSound": "sounds/wrong.wav", "winSound": "sounds/win.wav", "goodScoreEvent": "goodEnd",
         "badScoreEvent": "badEnd", "Timer": TIME, "texttimer": "clockLabel", "stagePicSet": pages}])
 
-    drag_hint(s, "game5_hint", (column(0), 130), (column(2), -110))
-    dialogue_box(s)
+    drag_hint(s, "game5_hint", (column(0), PICTURE_Y), (column(2), SHADOW_Y))
+    # The guide speaks of the pictures and their shadows: a low box under the shadows, and
+    # a smaller picture of her at its left, clear of the first shadow.
+    dialogue_box(s, centre=(80, -272), size=(1080, 168), guide=(-550, -262), guide_size=(160, 178))
     result_panel(s, PAGES * PER_PAGE * 4)
     fader(s)
 

@@ -17,7 +17,7 @@ BOARDS = [  # id, columns, memorise seconds
 
 
 def card_slots(columns):
-    return [(-(columns - 1) * 95 + 190 * c, 112 - 224 * r) for r in range(2) for c in range(columns)]
+    return [(-(columns - 1) * 95 + 190 * c, 146 - 216 * r) for r in range(2) for c in range(columns)]
 
 
 def board(s, id, columns, seconds, last, next_board):
@@ -64,7 +64,8 @@ stage: pass mark 50; the guide speaks and the result panel counts the score.""")
     canvas(s)
     s.obj("hint", "canvas", [stretch()], active=False)
     hand(s, "hint.hand", "hint", (card_slots(3)[0][0] + 30, card_slots(3)[0][1] - 110), 100)
-    dialogue_box(s)
+    # The guide speaks of the cards: a low box under them, her picture and name beside them.
+    dialogue_box(s, centre=(115, -270), size=(1010, 172), guide=(-505, -228), name_at=(-505, -328))
     result_panel(s, 100)
     fader(s)
 

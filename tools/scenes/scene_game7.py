@@ -74,7 +74,8 @@ speaks, the result panel counts the score, and the child goes back to the map.""
                        instruction("เชื้อโรคมาเกาะฟันแล้ว! แตะค้างไว้ แล้วถูแปรงไปมาบนเชื้อโรคให้หายไปนะ"),
                        enable("game7_hint"), send("game", "BeginGame"), wait(5), disable("game7_hint")],
           start="AutoStart")
-    result_chains(s, "Game7", 3, ["game7_hint"], "game",
+    # The teeth go too, so the panel's buttons stand on plain ground.
+    result_chains(s, "Game7", 3, ["game7_hint", "teeth", "worms"], "game",
                   "เยี่ยมมาก! หนูแปรงไล่เชื้อโรคออกไปได้เยอะเลย อย่าลืมแปรงฟันทุกวันนะ",
                   "เชื้อโรคยังเหลืออยู่เลย ครั้งหน้าลองถูแปรงไปมาให้เร็วขึ้นนะ")
     s.write(out("scenes", "Game7.json"))

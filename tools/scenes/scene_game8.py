@@ -102,7 +102,8 @@ shines. After the last tooth the guide speaks, the result panel shows the stage'
               active=False)
 
     shield(s)
-    dialogue_box(s)
+    # The guide speaks of the tools: her box and picture stand right of their column.
+    dialogue_box(s, centre=(210, -238), size=(840, 232))
     result_panel(s, 100, "ไปดูคะแนนรวม")
     fader(s)
 

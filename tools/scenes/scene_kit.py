@@ -68,8 +68,13 @@ def write_json(path, value, comment=None):
 
 # --- components -----------------------------------------------------------------------
 
+def _whole(values):
+    """Whole numbers written as such, however they were worked out."""
+    return [int(v) if isinstance(v, float) and v.is_integer() else v for v in values]
+
+
 def rect(pos=(0, 0), size=(100, 100), anchor=None, pivot=None):
-    r = {"class": "RectLayout", "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    r = {"class": "RectLayout", "anchoredPosition": _whole(pos), "sizeDelta": _whole(size)}
     if anchor:
         r["anchorMin"], r["anchorMax"] = list(anchor[0]), list(anchor[1])
     if pivot:

@@ -151,22 +151,33 @@ def round_button(s, id, parent, pos, size, sprite, on_click, caption=None, capti
     return id
 
 
-
-def dialogue_box(s):
-    """The guide's dialogue box: picture, name tag, text and a blinking 'tap to go on'."""
+def dialogue_box(s, centre=(115, -238), size=(1010, 232), guide=None, name_below=False, name_at=None,
+                 hand_at=None, guide_size=(230, 256)):
+    """The guide's dialogue box: picture, name tag, text and a blinking 'tap to go on'.
+    A scene whose play area lies under the usual place moves the box (`centre`, `size`)
+    and the guide's picture (`guide`, `guide_size`; by default at the box's left) so the
+    child still sees what the guide speaks of. A box at the top carries its name tag on
+    its lower edge (`name_below`); `name_at` puts the tag anywhere, and `hand_at` (x, y and
+    angle from the box's centre) moves the hand that points at the arrow."""
+    (cx, cy), (w, h) = centre, size
+    left = cx - w / 2
+    gx, gy = guide if guide else (left - 115, cy + 38)
     for key, picture in (("glad", "art/mascot_cheer.png"), ("sad", "art/mascot_worried.png")):
-        s.obj("dlg.guide." + key, "canvas", [rect((-505, -200), (230, 256)),
+        s.obj("dlg.guide." + key, "canvas", [rect((gx, gy), guide_size),
                                              image(picture, aspect=True, id="dlg.guideImage." + key)], active=False)
-    s.obj("dlg.box", "canvas", [rect((115, -238), (1010, 232)), image("art/panel_dialogue.png", raycast=True,
-                                                                      id="dlg.boxImage")], active=False)
-    s.obj("dlg.next", "dlg.box", [rect((455, -78), (70, 70)), image("art/btn_next.png"),
+    s.obj("dlg.box", "canvas", [rect((cx, cy), (w, h)), image("art/panel_dialogue.png", raycast=True,
+                                                              id="dlg.boxImage")], active=False)
+    s.obj("dlg.next", "dlg.box", [rect((w / 2 - 50, -h / 2 + 38), (70, 70)), image("art/btn_next.png"),
                                   animation("anim/pulse.json")])
-    s.obj("dlg.name", "canvas", [rect((-290, -112), (230, 56)), image("art/panel_name.png"),
+    name_y = cy - h / 2 - 10 if name_below else cy + h / 2 + 10
+    s.obj("dlg.name", "canvas", [rect(name_at or (left + 100, name_y), (230, 56)), image("art/panel_name.png"),
                                  label("ฟันดี", 30, INK, bold=True, wrap=False, id="dlg.nameLabel")],
           active=False)
-    # Once the words are all out, the hand points at the arrow: a tap goes on.
-    hand(s, "dlg.hand", "dlg.box", (430, -150), 100, active=False)
-    s.obj("dlg.text", "canvas", [rect((105, -246), (900, 170)),
+    # Once the words are all out, the hand points at the arrow: a tap goes on. It points down
+    # from over the box's top edge, since under a box at the bottom it would leave the screen.
+    hx, hy, angle = hand_at or (w / 2 - 50, h / 2 + 40, 180)
+    hand(s, "dlg.hand", "dlg.box", (hx, hy), 100, angle=angle, active=False)
+    s.obj("dlg.text", "canvas", [rect((cx - 10, cy - 8 + (8 if name_below else 0)), (w - 110, h - 62)),
                                  label("", 34, INK, align="UpperLeft", id="dlg.textLabel"),
                                  {"class": "AnimateText", "doneHint": "dlg.hand"}], active=False)
 

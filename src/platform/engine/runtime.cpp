@@ -539,23 +539,22 @@ void Runtime::LoadScene(std::string name) { pendingScene = std::move(name); }
 
 bool Runtime::LoadSceneNow(const std::string& name) {
     SceneLoader loader(*this);
-    std::optional<Json> document = loader.ReadSceneFile(name);
-    if (!document) return false;
+    std::optional<SceneObjects> built = loader.ReadSceneFile(name);
+    if (!built) return false;
     routines.StopAll();
     UnloadScene();
     sceneName = name;
-    Adopt(loader.Build(*document));
+    Adopt(std::move(*built));
     return true;
 }
 
 std::vector<SceneObject*> Runtime::LoadObjectsFromText(std::string_view label, std::string_view text) {
     SceneLoader loader(*this);
-    std::optional<Json> document = loader.Parse(label, text);
-    if (!document) return {};
-    std::vector<std::unique_ptr<SceneObject>> built = loader.Build(*document);
+    std::optional<SceneObjects> built = loader.Load(label, text);
+    if (!built) return {};
     std::vector<SceneObject*> raw;
-    for (auto& o : built) raw.push_back(o.get());
-    Adopt(std::move(built));
+    for (auto& o : *built) raw.push_back(o.get());
+    Adopt(std::move(*built));
     return raw;
 }
 
@@ -579,9 +578,9 @@ std::shared_ptr<ObjectTemplate> Runtime::FindTemplate(std::string_view name, std
 
 std::shared_ptr<ObjectTemplate> Runtime::TemplateFromText(std::string name, std::string_view text) {
     SceneLoader loader(*this);
-    std::optional<Json> document = loader.Parse(name, text);
-    if (!document) return nullptr;
-    auto made = loader.BuildTemplate(name, *document);
+    std::optional<SceneObjects> built = loader.Load(name, text);
+    if (!built) return nullptr;
+    auto made = loader.BuildTemplate(name, std::move(*built));
     if (made) templates[name] = made;
     return made;
 }

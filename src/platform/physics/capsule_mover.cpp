@@ -58,8 +58,9 @@ struct Path {
 
 class Mover {
 public:
-    Mover(const std::vector<MoverSolid>& all, const MoverSettings& s)
-        : solids(all), settings(s), cosSlope(std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 180.0f)))),
+    Mover(const std::vector<MoverSolid>& all, std::vector<const MoverSolid*>& room, const MoverSettings& s)
+        : solids(all), later(room), settings(s),
+          cosSlope(std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 180.0f)))),
           half(std::max(s.height * 0.5f - s.radius, 0.0f)), reach(s.radius + s.skinWidth) {}
 
     void Move(Vec3 start, Vec3 displacement, MoverResult& result) {
@@ -114,17 +115,19 @@ private:
         auto around = [&](const MoverSolid& solid) {
             return from.x >= solid.low.x && from.x <= solid.high.x && from.z >= solid.low.z && from.z <= solid.high.z;
         };
-        for (int pass = 0; pass < 2 && hit.contact.fraction > 0; ++pass) {
-            for (const MoverSolid& solid : solids) {
-                if (solid.role == MoverSolid::Role::Trigger || around(solid) != (pass == 0) ||
-                    !MayMeet(solid, capsule, motion))
-                    continue;
-                if (SweepCapsule(solid, capsule, motion, hit.contact)) {
-                    hit.collider = solid.collider;
-                    hit.solid = &solid;
-                }
+        auto test = [&](const MoverSolid& solid) {
+            if (SweepCapsule(solid, capsule, motion, hit.contact)) {
+                hit.collider = solid.collider;
+                hit.solid = &solid;
             }
+        };
+        later.clear();
+        for (const MoverSolid& solid : solids) {
+            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, motion)) continue;
+            if (around(solid)) test(solid);
+            else later.push_back(&solid);
         }
+        for (size_t i = 0; i < later.size() && hit.contact.fraction > 0; ++i) test(*later[i]);
         if (!hit.collider) return false;
         hit.distance = hit.contact.fraction * Length(motion);
         return true;
@@ -175,8 +178,11 @@ private:
         path.position += direction * travel;
         if (met && travel == 0 && hit.solid->role == MoverSolid::Role::Solid) {
             // Pressed into a surface closer than the skin: back off to the skin.
-            CapsuleGap gap = CapsuleDistance(*hit.solid, At(path.position, reach));
-            if (gap.distance < -kPushTolerance) path.position += gap.normal * (kPushMargin - gap.distance);
+            UprightCapsule grown = At(path.position, reach);
+            if (!SurelyApart(*hit.solid, grown, -kPushTolerance)) {
+                CapsuleGap gap = CapsuleDistance(*hit.solid, grown);
+                if (gap.distance < -kPushTolerance) path.position += gap.normal * (kPushMargin - gap.distance);
+            }
         }
         path.travelled += travel;
         if (met && record) Record(path, hit, direction);
@@ -386,6 +392,7 @@ private:
     }
 
     const std::vector<MoverSolid>& solids;
+    std::vector<const MoverSolid*>& later; // a sweep's solids not right around the capsule
     const MoverSettings& settings;
     float startGround = 0; // the ground level the move starts over
     float cosSlope;
@@ -397,7 +404,7 @@ private:
 
 void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
                  MoverResult& result) {
-    Mover(solids, settings).Move(start, displacement, result);
+    Mover(solids, result.sweepRoom, settings).Move(start, displacement, result);
 }
 
 } // namespace tq

@@ -27,6 +27,7 @@ struct MoverResult {
     std::vector<Collider*> pushedOutOf; // what the move started inside
     std::vector<Collider*> triggers;    // trigger volumes the capsule overlaps at its end
     std::vector<MoverHit> scratch;      // the step-up's hits while it is tried
+    std::vector<const MoverSolid*> sweepRoom;
 };
 
 // The capsule mover's contract. The capsule (upright, centre `start`) moves by

@@ -20,6 +20,9 @@ struct Sweeper {
     float h, r;
     CapsuleContact& best;
     bool found = false;
+    // Set when the solid lies wholly below everything of the capsule but its lower cap,
+    // so only that cap can meet it.
+    bool lowerCapOnly = false;
 
     float dd = glm::dot(d, d);
     float dLength = std::sqrt(dd);
@@ -137,17 +140,26 @@ struct Sweeper {
 
     // A corner: what the capsule's ends and its straight side can meet.
     void Corner(Vec3 v, float own) {
+        // The lower cap alone is a ball: its own test is cheaper than the one that spares it.
+        if (lowerCapOnly) {
+            Ball(v, own, -Up());
+            return;
+        }
         if (!Near(v, v, r + own)) return;
-        Ball(v, own, Up());
         Ball(v, own, -Up());
+        Ball(v, own, Up());
         if (h > 0) Tube(v - Up(), v + Up(), own, Vec3(0));
     }
 
     // An edge: the ends' round sides, and the capsule's straight side crossing it.
     void Edge(Vec3 a, Vec3 b, float own) {
+        if (lowerCapOnly) {
+            Tube(a, b, own, -Up());
+            return;
+        }
         if (!Near(a, b, r + own)) return;
-        Tube(a, b, own, Up());
         Tube(a, b, own, -Up());
+        Tube(a, b, own, Up());
         if (h <= 0) return;
         Vec3 e = b - a;
         Vec3 across = glm::cross(e, kUp);
@@ -414,9 +426,13 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
         // Nor before it reaches the plane: a touch met sooner elsewhere wins.
         if (closing > 0 && (clear - capsule.radius) / closing >= contact.fraction) break;
         s.Face(c[0], e1, e2, n, true);
-        for (int i = 0; i < 3; ++i) {
-            s.Corner(c[i], 0);
-            s.Edge(c[i], c[(i + 1) % 3], 0);
+        // The upper cap's and the straight side's lowest points over the motion.
+        float lowestElse =
+            capsule.center.y - std::max(capsule.half, capsule.radius - capsule.half) + std::min(0.0f, motion.y);
+        s.lowerCapOnly = solid.high.y < lowestElse - 1e-4f;
+        for (int i = 0; i < 3 && contact.fraction > 0; ++i) {
+            if (!(solid.shared & (1u << i))) s.Corner(c[i], 0);
+            if (!(solid.shared & (8u << i))) s.Edge(c[i], c[(i + 1) % 3], 0);
         }
         break;
     }

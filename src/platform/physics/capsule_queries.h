@@ -15,12 +15,15 @@ struct MoverSolid {
     enum class Role { Solid, Body, Trigger };
     Kind kind = Kind::Box;
     Role role = Role::Solid;
-    Vec3 center{0};       // box
-    Vec3 axes[3]{};       // box: unit axes
-    Vec3 half{0};         // box: half sizes along the axes
-    Vec3 corner[3]{};     // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
-    Vec3 normal{0};       // triangle: unit, or zero when it has no area
-    float radius = 0;     // sphere, capsule
+    Vec3 center{0};   // box
+    Vec3 axes[3]{};   // box: unit axes
+    Vec3 half{0};     // box: half sizes along the axes
+    Vec3 corner[3]{}; // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
+    Vec3 normal{0};   // triangle: unit, or zero when it has no area
+    float radius = 0; // sphere, capsule
+    // Triangle: the corners (bits 0-2) and edges (bits 3-5, edge i from corner i) another
+    // triangle of the same mesh also has and sweeps for both of them.
+    unsigned shared = 0;
     Vec3 low{0}, high{0}; // world bounds
     Collider* collider = nullptr;
 };

@@ -167,7 +167,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Runtime& owner) : runtime(owner) {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<MoverBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get());
@@ -492,7 +492,9 @@ void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
             body.setInterpolationWorldTransform(placement);
             break;
         }
-        world->updateSingleAabb(&body);
+        // A mover turned by code keeps its bounds, which have room to spare.
+        if (proxy->kind == ProxyKind::Mover) broadphase->PlaceMover(body, dispatcher.get());
+        else world->updateSingleAabb(&body);
     }
 }
 
@@ -569,6 +571,8 @@ void PhysicsWorldImpl::WriteBack() {
         record->pose.rotation = now.rotation;
         record->velocity = record->body->velocity = FromBullet(body.getLinearVelocity());
         record->angularVelocity = record->body->angularVelocity = FromBullet(body.getAngularVelocity());
+        // Bounded where it now is, so moves before the next step find it there.
+        world->updateSingleAabb(&body);
     }
 }
 
@@ -584,7 +588,8 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
     world->stepSimulation(stepSeconds, 0);
     WriteBack();
 
-    std::map<ContactKey, Contact> now;
+    std::vector<std::pair<ContactKey, Contact>>& now = contactsNow;
+    now.clear();
     GatherContacts(now);
     NoteTriggersPlacedOnMovers();
     // A mover that made no move since the last step still touches what it touched then.
@@ -594,18 +599,25 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
         if (!gone && !std::binary_search(moversMoved.begin(), moversMoved.end(), contact.moverSerial))
             moverTouches.emplace_back(key, contact);
     }
-    for (auto& [key, contact] : moverTouches) now.emplace(key, contact);
+    now.insert(now.end(), moverTouches.begin(), moverTouches.end());
     lastMoverTouches.swap(moverTouches);
     moverTouches.clear();
     moversMoved.clear();
 
+    // One contact a pair, the first found, in the order of their keys.
+    contactOrder.clear();
+    for (size_t i = 0; i < now.size(); ++i) contactOrder.emplace_back(now[i].first, i);
+    std::sort(contactOrder.begin(), contactOrder.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first ? x.second < y.second : x.first < y.first;
+    });
     std::vector<Contact> started;
-    std::unordered_set<ContactKey, ContactKeyHash> keys;
-    for (auto& [key, contact] : now) {
-        keys.insert(key);
-        if (!touching.contains(key)) started.push_back(contact);
+    touchingNext.clear();
+    for (const auto& [key, index] : contactOrder) {
+        if (!touchingNext.empty() && touchingNext.back() == key) continue;
+        touchingNext.push_back(key);
+        if (!std::binary_search(touching.begin(), touching.end(), key)) started.push_back(now[index].second);
     }
-    touching = std::move(keys);
+    touching.swap(touchingNext);
     Deliver(started);
 }
 
@@ -651,7 +663,7 @@ void PhysicsWorldImpl::NoteTriggersPlacedOnMovers() {
     placementsAtStep = placements;
 }
 
-void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
+void PhysicsWorldImpl::GatherContacts(std::vector<std::pair<ContactKey, Contact>>& now) {
     for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const Proxy* first = ProxyOf(manifold->getBody0());
@@ -664,8 +676,9 @@ void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
             bool swapped = c0->serial > c1->serial;
             ContactKey key = swapped ? ContactKey{c1->serial, c0->serial} : ContactKey{c0->serial, c1->serial};
             // Points linger a little after parting; only a close one starts a contact.
-            if (point.getDistance() >= kTouchDistance && !touching.contains(key)) continue;
-            if (now.contains(key)) continue;
+            if (point.getDistance() >= kTouchDistance && !std::binary_search(touching.begin(), touching.end(), key))
+                continue;
+            if (!now.empty() && now.back().first == key) continue; // more points of the same pair
             Contact contact;
             contact.a = swapped ? c1 : c0;
             contact.b = swapped ? c0 : c1;
@@ -677,7 +690,7 @@ void PhysicsWorldImpl::GatherContacts(std::map<ContactKey, Contact>& now) {
             Vec3 v0 = ContactVelocity(*first), v1 = ContactVelocity(*second);
             contact.velocityOfA = swapped ? v1 : v0;
             contact.velocityOfB = swapped ? v0 : v1;
-            now.emplace(key, contact);
+            now.emplace_back(key, contact);
         }
     }
 }
@@ -864,8 +877,8 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     // step-up lifts by the step offset, and the skin reaches further still.
     float reach = Length(displacement) + settings.stepOffset + settings.skinWidth + kTouchDistance;
     Vec3 extent(settings.radius, settings.height * 0.5f, settings.radius);
-    moverGather.Gather(*broadphase, start - extent - Vec3(reach), start + extent + Vec3(reach), mover.Object(),
-                       moverSolids);
+    moverGather.GatherFor(*broadphase, *proxy->body, start - extent - Vec3(reach), start + extent + Vec3(reach),
+                          displacement, mover.Object(), moverSolids);
     MoveCapsule(moverSolids, settings, start, displacement, moverResult);
     const MoverResult& result = moverResult;
 
@@ -878,7 +891,7 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     btTransform placed = Placement(*proxy, after);
     proxy->body->setWorldTransform(placed);
     proxy->body->setInterpolationWorldTransform(placed);
-    world->updateSingleAabb(proxy->body.get());
+    broadphase->PlaceMover(*proxy->body, dispatcher.get());
     proxy->placedAt = ++placements;
 
     float dt = runtime.Time().deltaTime;

@@ -18,6 +18,7 @@
 #include "platform/core/vector_math.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/mover_broadphase.h"
 #include "platform/physics/mover_gather.h"
 #include "platform/physics/physics_world.h"
 
@@ -152,7 +153,7 @@ private:
     void Place(ObjectRecord& record, const Pose& pose);
     void PushBodyState(ObjectRecord& record);
     void WriteBack();
-    void GatherContacts(std::map<ContactKey, Contact>& now);
+    void GatherContacts(std::vector<std::pair<ContactKey, Contact>>& now);
     void Deliver(const std::vector<Contact>& started);
 
     std::unique_ptr<Proxy> MakeProxy(ProxyKind kind, ObjectRecord& record, std::vector<Collider*> colliders,
@@ -170,7 +171,7 @@ private:
     Runtime& runtime;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<MoverBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> pairFilter;
@@ -183,7 +184,9 @@ private:
     uint64_t placementsAtStep = 0; // `placements` when the last step gathered its contacts
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
 
-    std::unordered_set<ContactKey, ContactKeyHash> touching;      // contacts after the last step
+    std::vector<ContactKey> touching, touchingNext;          // contacts after the last step, sorted
+    std::vector<std::pair<ContactKey, Contact>> contactsNow; // a step's working room
+    std::vector<std::pair<ContactKey, size_t>> contactOrder;
     std::vector<std::pair<ContactKey, Contact>> moverTouches;     // since the last step
     std::vector<std::pair<ContactKey, Contact>> lastMoverTouches; // up to the last step
     std::vector<uint64_t> moversMoved;                            // serials, since the last step

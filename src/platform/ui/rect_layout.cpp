@@ -29,6 +29,12 @@ UiRect ElementRect(const SceneObject& object) {
     return {};
 }
 
+UiRect ElementRectIn(const SceneObject& object, const UiRect& parentRect) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) return canvas->LocalRect();
+    if (const RectLayout* rect = object.GetComponent<RectLayout>()) return rect->LocalRectIn(parentRect);
+    return {};
+}
+
 Vec2 RectLayout::Size() const { return LayoutSize(ParentSize(Object()), anchorMin, anchorMax, sizeDelta); }
 
 UiRect RectLayout::LocalRect() const { return RectAroundPivot(Size(), pivot); }
@@ -56,6 +62,19 @@ void RectLayout::SetAnchoredPosition(Vec2 position) {
 }
 
 void RectLayout::Refresh() { SetAnchoredPosition(AnchoredPosition()); }
+
+UiRect RectLayout::LocalRectIn(const UiRect& parentRect) const {
+    return RectAroundPivot(LayoutSize(parentRect.Size(), anchorMin, anchorMax, sizeDelta), pivot);
+}
+
+void RectLayout::RefreshIn(const UiRect& parentRect) {
+    Vec3& local = Object().transform.localPosition;
+    const Vec2 reference = AnchorReference(parentRect, anchorMin, anchorMax, pivot);
+    if (Vec2{local.x, local.y} != written) anchored = Vec2{local.x, local.y} - reference;
+    written = reference + anchored;
+    local.x = written.x;
+    local.y = written.y;
+}
 
 std::array<Vec2, 4> RectLayout::ScreenCorners() const {
     UiRect r = LocalRect();

@@ -38,6 +38,11 @@ public:
     // every frame, parents first.
     void Refresh();
 
+    // The same with the parent's rectangle already known, as the UI's walks know it when
+    // they go parents first: no climbing up the parents for every element.
+    UiRect LocalRectIn(const UiRect& parentRect) const;
+    void RefreshIn(const UiRect& parentRect);
+
 private:
     Vec2 AnchorReferenceNow() const;
 
@@ -51,5 +56,7 @@ bool RectangleContainsScreenPoint(const RectLayout& rect, Vec2 screenPoint);
 // The rectangle an object gives its children, in its own local space: a canvas's area,
 // a layout's rectangle, or an empty rectangle at its origin.
 UiRect ElementRect(const SceneObject& object);
+// The same for an object whose parent gives `parentRect`.
+UiRect ElementRectIn(const SceneObject& object, const UiRect& parentRect);
 
 } // namespace tq

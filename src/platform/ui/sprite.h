@@ -8,14 +8,20 @@
 
 namespace tq {
 
-// A picture drawn by UI images, decoded from its file when the scene loads. A missing
-// or broken file is drawn as a magenta-and-black checkerboard, and reported once.
+// A picture drawn by UI images. Loading a scene checks a PNG file whole (its chunks and
+// their checksums) and reads its size; the pixels are decoded when the picture is first
+// drawn, through the process's PictureCache, so a run that never draws (headless play,
+// tests) decodes nothing. Other formats are decoded at once. A missing or broken file is
+// drawn as a magenta-and-black checkerboard, and reported once.
 class Sprite : public Asset {
 public:
     std::string Load(const std::filesystem::path& file) override;
 
     // Never null: the picture, or the placeholder.
     const std::shared_ptr<const ImageData>& Image() const;
+    // The picture's size in pixels, known without decoding it.
+    int Width() const;
+    int Height() const;
     // Width over height of the picture.
     float Aspect() const;
 
@@ -23,8 +29,16 @@ public:
     static const std::shared_ptr<const ImageData>& Placeholder();
 
 private:
-    std::shared_ptr<const ImageData> image;
+    mutable std::shared_ptr<const ImageData> image;
+    mutable bool deferred = false; // checked, not decoded yet
+    int width = 0;
+    int height = 0;
 };
+
+// The size a PNG file declares when the file is whole: the signature, a sane header
+// first, every chunk inside the file with its checksum right, image data, and the end
+// chunk. False for anything else (other formats included).
+bool ReadWholePngSize(const std::filesystem::path& file, int& width, int& height);
 
 // Decodes a picture file (PNG and the other formats SDL_image reads) into straight-alpha
 // RGBA; null and an explanation when it cannot.

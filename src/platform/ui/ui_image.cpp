@@ -31,9 +31,8 @@ void UiImage::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f
 void UiImage::SetNativeSize() {
     RectLayout* rect = HasObject() ? Object().GetComponent<RectLayout>() : nullptr;
     if (!sprite || !rect) return;
-    const ImageData& picture = *sprite->Image();
     rect->anchorMax = rect->anchorMin;
-    rect->sizeDelta = {static_cast<float>(picture.width), static_cast<float>(picture.height)};
+    rect->sizeDelta = {static_cast<float>(sprite->Width()), static_cast<float>(sprite->Height())};
 }
 
 void UiImage::Draw(UiPainter& painter) {

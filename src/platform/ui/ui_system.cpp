@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/rect_layout.h"
+#include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_text.h"
 
 namespace tq {
@@ -16,14 +17,19 @@ namespace {
 
 bool Live(const Component* c) { return c && c->Object().ActiveInHierarchy(); }
 
-// Depth first, parents before children, in sibling order; inactive subtrees are skipped.
-template <class Visit>
-void Walk(SceneObject& object, const Visit& visit) {
-    if (!object.ActiveInHierarchy()) return;
-    if (!visit(object)) return;
-    // Handlers may reparent or create objects: walk a copy of the child list.
-    std::vector<Transform*> children = object.transform.Children();
-    for (Transform* child : children) Walk(child->Object(), visit);
+// `c` as a T, the class's answer found once: a dynamic_cast on every component of every
+// element, twice a frame, cost more than all the rest of the UI's frame. Every component
+// of one class is the same C++ type, so the answer holds for the class.
+template <class T>
+T* As(Component* c) {
+    if (!c) return nullptr;
+    thread_local std::vector<int8_t> known; // by class serial: 0 not asked yet, 1 a T, -1 not
+    const uint32_t serial = c->Class().serial;
+    if (serial >= known.size()) known.resize(serial + 1, 0);
+    if (known[serial] == 0) known[serial] = dynamic_cast<T*>(c) ? 1 : -1;
+    if (known[serial] < 0) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
 }
 
 } // namespace
@@ -53,47 +59,72 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
 
 // ------------------------------------------------------------------------- layout
 
+namespace {
+
+// Parents first, each element placed in its parent's rectangle, which the walk carries
+// down instead of asking every element to climb its parents again. Nothing it calls
+// changes the tree.
+void RefreshTree(SceneObject& object, const UiRect& parentRect, std::vector<Link<Component>>& controls) {
+    if (!object.ActiveInHierarchy()) return;
+    if (RectLayout* rect = object.GetComponent<RectLayout>()) rect->RefreshIn(parentRect);
+    for (const auto& c : object.Components())
+        if (auto* control = As<Selectable>(c.get())) controls.emplace_back(control);
+    const UiRect own = ElementRectIn(object, parentRect);
+    for (Transform* child : object.transform.Children()) RefreshTree(child->Object(), own, controls);
+}
+
+// The topmost raycast target under `point` below `object`, with its world matrix made
+// from its parent's and its rectangle from its parent's, the way Transform and
+// RectLayout make them. Masks clip: outside one, nothing below it is hit.
+struct RaycastPass {
+    Vec2 point;
+    const SceneObject* ignore;
+    SceneObject* top = nullptr;
+
+    void Visit(SceneObject& object, const Mat4* parentWorld, const UiRect& parentRect) {
+        if (!object.ActiveInHierarchy() || &object == ignore) return;
+        const Mat4 world = parentWorld ? *parentWorld * object.transform.LocalMatrix() : object.transform.LocalMatrix();
+        const UiRect own = ElementRectIn(object, parentRect);
+        if (const RectLayout* rect = object.GetComponent<RectLayout>()) {
+            bool target = false;
+            for (const auto& c : object.Components())
+                if (auto* g = As<const UiGraphic>(c.get()); g && g->enabled && g->raycastTarget) target = true;
+            const bool mask = object.GetComponent<Mask>() != nullptr;
+            if (target || mask) {
+                const UiRect local = rect->LocalRectIn(parentRect);
+                const Vec3 at = Vec3(glm::inverse(world) * Vec4(point, 0, 1));
+                const bool inside = local.Contains({at.x, at.y});
+                if (inside && target) top = &object;
+                if (mask && !inside) return;
+            }
+        }
+        for (Transform* child : object.transform.Children()) Visit(child->Object(), &world, own);
+    }
+};
+
+} // namespace
+
 void UiSystem::Refresh() {
     liveControls.clear();
     for (Canvas* canvas : CanvasesInOrder()) {
         canvas->Refresh();
-        Walk(canvas->Object(), [&](SceneObject& object) {
-            if (RectLayout* rect = object.GetComponent<RectLayout>()) rect->Refresh();
-            for (Selectable* control : object.GetComponents<Selectable>()) liveControls.emplace_back(control);
-            return true;
-        });
+        RefreshTree(canvas->Object(), UiRect{}, liveControls);
     }
 }
 
 // ------------------------------------------------------------------------ raycast
 
 SceneObject* UiSystem::Raycast(Vec2 point, const SceneObject* ignore) {
-    SceneObject* top = nullptr;
-    for (Canvas* canvas : CanvasesInOrder()) {
-        std::vector<std::pair<const SceneObject*, const RectLayout*>> masks;
-        Walk(canvas->Object(), [&](SceneObject& object) {
-            if (&object == ignore) return false;
-            while (!masks.empty() && !object.transform.IsChildOf(masks.back().first->transform)) masks.pop_back();
-            const RectLayout* rect = object.GetComponent<RectLayout>();
-            if (!rect) return true;
-            bool inside = rect->ContainsScreenPoint(point) &&
-                          std::all_of(masks.begin(), masks.end(),
-                                      [&](const auto& m) { return m.second->ContainsScreenPoint(point); });
-            if (inside)
-                for (const UiGraphic* g : object.GetComponents<UiGraphic>())
-                    if (g->enabled && g->raycastTarget) top = &object;
-            if (object.GetComponent<Mask>()) masks.emplace_back(&object, rect);
-            return true;
-        });
-    }
-    return top;
+    RaycastPass pass{point, ignore};
+    for (Canvas* canvas : CanvasesInOrder()) pass.Visit(canvas->Object(), nullptr, UiRect{});
+    return pass.top;
 }
 
 UiSystem::Target UiSystem::FindHandler(SceneObject* from, Want want) const {
     for (SceneObject* object = from; object;
          object = object->transform.Parent() ? &object->transform.Parent()->Object() : nullptr) {
         for (const auto& c : object->Components()) {
-            auto* handler = dynamic_cast<PointerHandler*>(c.get());
+            auto* handler = As<PointerHandler>(c.get());
             if (!handler) continue;
             bool takes = want == Want::Press  ? handler->TakesPress()
                          : want == Want::Drag ? handler->TakesDrag()
@@ -132,7 +163,10 @@ void UiSystem::ProcessInput() {
     std::vector<Link<Component>> controls;
     controls.swap(liveControls);
     for (auto& link : controls)
-        if (auto* control = dynamic_cast<Selectable*>(link.Get()); Live(control)) control->UiUpdate();
+        if (auto* control = As<Selectable>(link.Get()); Live(control)) control->UiUpdate();
+    // Keep the list's room for the next frame.
+    controls.clear();
+    if (liveControls.empty()) liveControls.swap(controls);
 }
 
 void UiSystem::Press(Vec2 position) {
@@ -144,7 +178,7 @@ void UiSystem::Press(Vec2 position) {
     dragTarget = FindHandler(hit, Want::Drag);
     clickEligible = static_cast<bool>(pressTarget);
 
-    auto* control = pressTarget ? dynamic_cast<Selectable*>(pressTarget.component.Get()) : nullptr;
+    auto* control = pressTarget ? As<Selectable>(pressTarget.component.Get()) : nullptr;
     SetFocus(control && control->interactable && control->WantsFocus() ? control : nullptr);
 
     if (pressTarget) {
@@ -247,26 +281,30 @@ struct DrawPass {
     UiPainter painter;
     std::unordered_map<const UiGraphic*, Color> tints;
 
-    void DrawObject(SceneObject& object, int depth, const Mat4& visual);
+    // `parentWorld` and `parentRect` are the parent's, carried down (null at a root).
+    void DrawObject(SceneObject& object, int depth, const Mat4& visual, const Mat4* parentWorld,
+                    const UiRect& parentRect);
 };
 
-void DrawPass::DrawObject(SceneObject& object, int depth, const Mat4& visual) {
+void DrawPass::DrawObject(SceneObject& object, int depth, const Mat4& visual, const Mat4* parentWorld,
+                          const UiRect& parentRect) {
     if (!object.ActiveInHierarchy()) return;
     const RectLayout* rect = object.GetComponent<RectLayout>();
-    UiRect area = ElementRect(object);
+    UiRect area = ElementRectIn(object, parentRect);
+    const Mat4 world = parentWorld ? *parentWorld * object.transform.LocalMatrix() : object.transform.LocalMatrix();
     Mat4 vis = visual;
     std::vector<Selectable*> controls = object.GetComponents<Selectable>();
     for (Selectable* control : controls) {
         if (UiGraphic* g = control->TargetGraphic()) tints[g] = control->StateColor();
         if (rect && control->State() == SelectionState::Pressed && control->pressedScale != 1) {
-            Mat4 m = vis * object.transform.WorldMatrix();
+            Mat4 m = vis * world;
             Vec4 c = m * Vec4(area.Center(), 0, 1);
             vis = ScaleAbout({c.x, c.y}, control->pressedScale) * vis;
         }
     }
     const Mask* mask = object.GetComponent<Mask>();
     UiPainter::Element e;
-    e.localToScreen = vis * object.transform.WorldMatrix();
+    e.localToScreen = vis * world;
     e.visual = vis;
     e.rect = area;
     e.maskDepth = depth;
@@ -304,7 +342,7 @@ void DrawPass::DrawObject(SceneObject& object, int depth, const Mat4& visual) {
     }
     int childDepth = mask ? depth + 1 : depth;
     std::vector<Transform*> children = object.transform.Children();
-    for (Transform* child : children) DrawObject(child->Object(), childDepth, vis);
+    for (Transform* child : children) DrawObject(child->Object(), childDepth, vis, &world, area);
 
     e.maskDepth = childDepth;
     e.writesMask = false;
@@ -330,7 +368,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     DrawPass pass{*this, UiPainter(out, static_cast<float>(world.screen.height)), {}};
     for (Canvas* canvas : CanvasesInOrder()) {
         pass.painter.BeginCanvas();
-        pass.DrawObject(canvas->Object(), 0, Mat4(1.0f));
+        pass.DrawObject(canvas->Object(), 0, Mat4(1.0f), nullptr, UiRect{});
     }
 
     for (const GuiLabelEntry& label : guiLabels) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/core/class_builder.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "support/test_world.h"
 
 namespace tq {
@@ -536,5 +538,72 @@ TEST(CharacterController, ReportsHitsToEveryBehaviourOnItsObject) {
     EXPECT_NEAR(hero.mover->velocity.x, hit.moveLength / world.runtime.Time().deltaTime, 1e-2f);
 }
 
+// A mover keeps what it gathered across moves; each change to the world between its moves
+// must still be met. It stands pressed to the floor at x = -3 while the change is made
+// near it, then walks along +x: a wall's near face at x = -2 stops it at -2.58, and with
+// nothing in the way it ends at 2.4.
+TEST(CharacterController, MeetsTheWorldAsItChangesBetweenMoves) {
+    struct Case {
+        const char* name;
+        std::function<SceneObject*(TestWorld&)> build;
+        std::function<void(TestWorld&, SceneObject&)> change;
+        float lowX, highX, lowZ, highZ;
+    };
+    const Vec3 inTheWay(-1.5f, 1, 0), aside(-1.5f, 1, 4);
+    auto wall = [=](TestWorld& world) { return &AddBox(world, inTheWay, {1, 2, 4}); };
+    auto board = [](TestWorld& world) { return &AddBox(world, {0, 1, 1.5f}, {8, 2, 0.2f}, {0, -45, 0}); };
+    const float stopped = -2.58f;
+    const Case cases[] = {
+        {"a wall placed in the way", [](TestWorld&) { return nullptr; },
+         [=](TestWorld& world, SceneObject&) {
+             AddBox(world, inTheWay, {1, 2, 4});
+         },
+         stopped - 0.01f, stopped + 0.01f, -0.01f, 0.01f},
+        {"the wall destroyed", wall, [](TestWorld& world, SceneObject& o) { world.runtime.Destroy(o); }, 2.3f, 2.5f,
+         -0.01f, 0.01f},
+        {"the wall deactivated", wall, [](TestWorld&, SceneObject& o) { o.SetActive(false); }, 2.3f, 2.5f, -0.01f,
+         0.01f},
+        {"the wall made a trigger", wall,
+         [](TestWorld&, SceneObject& o) { o.GetComponent<BoxCollider>()->isTrigger = true; }, 2.3f, 2.5f, -0.01f,
+         0.01f},
+        {"a wall moved into the way",
+         [=](TestWorld& world) {
+             return &AddBox(world, aside, {1, 2, 4});
+         },
+         [=](TestWorld&, SceneObject& o) { o.transform.localPosition = inTheWay; }, stopped - 0.01f, stopped + 0.01f,
+         -0.01f, 0.01f},
+        {"the wall moved out of the way", wall, [=](TestWorld&, SceneObject& o) { o.transform.localPosition = aside; },
+         2.3f, 2.5f, -0.01f, 0.01f},
+        // The same bounds either way: only the turn tells the board now slides it toward -z.
+        {"a board turned onto the other diagonal", board,
+         [](TestWorld&, SceneObject& o) {
+             o.transform.SetEulerAngles({0, 45, 0});
+         },
+         0.5f, 2.5f, -3, -0.2f},
+        {"a crate fallen into the way",
+         [](TestWorld& world) {
+             SceneObject* crate = &AddBox(world, {-1.5f, 6, 0}, {1, 1, 1});
+             crate->AddComponent<RigidBody>();
+             return crate;
+         },
+         [](TestWorld&, SceneObject&) {}, stopped - 0.01f, stopped + 0.01f, -0.01f, 0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        AddFloor(world);
+        SceneObject* built = c.build(world);
+        Hero hero = AddHero(world, {-3, 0.08f, 0});
+        world.Step();
+        Drive(world, hero, Vec3(0), 80, true, {});
+        c.change(world, *(built ? built : hero.object));
+        Drive(world, hero, {3, 0, 0}, 90, true, {});
+        Vec3 end = hero.Position();
+        EXPECT_GE(end.x, c.lowX);
+        EXPECT_LE(end.x, c.highX);
+        EXPECT_GE(end.z, c.lowZ);
+        EXPECT_LE(end.z, c.highZ);
+    }
+}
 } // namespace
 } // namespace tq
