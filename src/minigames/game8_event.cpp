@@ -39,7 +39,7 @@ void Game8Event::Describe(ClassBuilder<Game8Event>& c) {
 namespace {
 
 template <class T>
-T* Entry(const std::vector<Link<T>>& list, int32_t index) {
+T* ListEntry(const std::vector<Link<T>>& list, int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
     return list[static_cast<size_t>(index)].Get();
 }
@@ -55,7 +55,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 
 } // namespace
 
-SceneObject* Game8Event::Icon(int32_t number) const { return Entry(toolIcon, number); }
+SceneObject* Game8Event::Icon(int32_t number) const { return ListEntry(toolIcon, number); }
 
 void Game8Event::HideToolIcons() {
     for (int32_t number = 1; number <= 3; ++number)
@@ -65,7 +65,7 @@ void Game8Event::HideToolIcons() {
 void Game8Event::ColourToolButtons() {
     for (const auto& button : toolSelectionButton)
         if (button) button->color = kBlack;
-    if (UiImage* chosen = Entry(toolSelectionButton, tool)) chosen->color = kWhite;
+    if (UiImage* chosen = ListEntry(toolSelectionButton, tool)) chosen->color = kWhite;
 }
 
 void Game8Event::Start() {
@@ -132,7 +132,7 @@ void Game8Event::HoldTool() {
 }
 
 void Game8Event::FadeStep() {
-    UiImage* tooth = Entry(toothObject, toothSelect);
+    UiImage* tooth = ListEntry(toothObject, toothSelect);
     if (!tooth) return;
     auto* fluoride = tooth->Object().GetComponent<Fluoride>();
     if (!fluoride) {

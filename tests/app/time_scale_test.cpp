@@ -63,14 +63,15 @@ void ExpectHeldStill(Child& c, double seconds, const char* when, bool resumes) {
     }
 }
 
-struct Stage {
+struct HeldStage {
     const char* scene;
     int place; // in the run's stage sequence
 };
 
 TEST(TimeScale, ZeroHoldsEveryStagesClocksAndWaitsWhileTheGuideStillTypes) {
-    for (const Stage stage : {Stage{"Game1", 1}, Stage{"Game2", 2}, Stage{"Game7", 3}, Stage{"Game4", 4},
-                              Stage{"Game5", 5}, Stage{"Game6", 6}, Stage{"Game3", 7}, Stage{"Game8", 8}}) {
+    for (const HeldStage stage :
+         {HeldStage{"Game1", 1}, HeldStage{"Game2", 2}, HeldStage{"Game7", 3}, HeldStage{"Game4", 4},
+          HeldStage{"Game5", 5}, HeldStage{"Game6", 6}, HeldStage{"Game3", 7}, HeldStage{"Game8", 8}}) {
         SCOPED_TRACE(stage.scene);
         Child c(1.0f / 30.0f);
         TitleEvent::stage = stage.place;

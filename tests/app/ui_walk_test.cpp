@@ -41,15 +41,15 @@ std::vector<std::string> GeneratedScenes() {
     return names;
 }
 
-struct Box {
+struct Bounds {
     float left, bottom, right, top;
     float Width() const { return right - left; }
     float Height() const { return top - bottom; }
 };
 
-Box ScreenBox(const RectLayout& rect) {
+Bounds ScreenBox(const RectLayout& rect) {
     const auto c = rect.ScreenCorners();
-    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+    Bounds b{c[0].x, c[0].y, c[0].x, c[0].y};
     for (const Vec2& p : c) {
         b.left = std::min(b.left, p.x);
         b.right = std::max(b.right, p.x);
@@ -61,8 +61,8 @@ Box ScreenBox(const RectLayout& rect) {
 
 // The drawn pixels of a rasterised text, in image pixels, y down: `bottom` is the first
 // row with ink, `top` one past the last.
-Box InkBox(const ImageData& image) {
-    Box b{static_cast<float>(image.width), static_cast<float>(image.height), 0, 0};
+Bounds InkBounds(const ImageData& image) {
+    Bounds b{static_cast<float>(image.width), static_cast<float>(image.height), 0, 0};
     const size_t width = static_cast<size_t>(image.width);
     for (size_t y = 0; y < static_cast<size_t>(image.height); ++y)
         for (size_t x = 0; x < width; ++x)
@@ -88,7 +88,7 @@ std::vector<SceneObject*> ReachableTargets(Child& c) {
         SceneObject& object = control->Object();
         auto* rect = object.GetComponent<RectLayout>();
         if (!object.ActiveInHierarchy() || !control->interactable || !rect) continue;
-        const Box b = ScreenBox(*rect);
+        const Bounds b = ScreenBox(*rect);
         SceneObject* hit = c.world.runtime.Ui().Raycast({(b.left + b.right) / 2, (b.bottom + b.top) / 2});
         if (hit && IsBelow(*hit, object)) found.push_back(&object);
     }
@@ -99,13 +99,13 @@ std::vector<SceneObject*> ReachableTargets(Child& c) {
 void CheckScreen(Child& c, const std::string& where, std::set<std::string>& faults) {
     const std::vector<SceneObject*> targets = ReachableTargets(c);
     for (size_t i = 0; i < targets.size(); ++i) {
-        const Box a = ScreenBox(*targets[i]->GetComponent<RectLayout>());
+        const Bounds a = ScreenBox(*targets[i]->GetComponent<RectLayout>());
         if (a.Width() < kSmallestTarget - 0.5f || a.Height() < kSmallestTarget - 0.5f)
             faults.insert(where + ": target " + targets[i]->name + " is " + std::to_string(int(a.Width())) + " x " +
                           std::to_string(int(a.Height())) + " px");
         for (size_t j = i + 1; j < targets.size(); ++j) {
             if (IsBelow(*targets[i], *targets[j]) || IsBelow(*targets[j], *targets[i])) continue;
-            const Box b = ScreenBox(*targets[j]->GetComponent<RectLayout>());
+            const Bounds b = ScreenBox(*targets[j]->GetComponent<RectLayout>());
             const float w = std::min(a.right, b.right) - std::max(a.left, b.left);
             const float h = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
             if (w > 1 && h > 1)
@@ -119,13 +119,13 @@ void CheckScreen(Child& c, const std::string& where, std::set<std::string>& faul
             label->text.empty())
             continue;
         const Vec2 size = rect->Size();
-        const Box box = ScreenBox(*rect);
+        const Bounds box = ScreenBox(*rect);
         if (size.x <= 0 || size.y <= 0) continue;
         const float scale = box.Width() / size.x;
         const auto block = LayoutUiText(label->text, label->StyleAt(scale), size.x * scale);
         if (!block || !block->image) continue;
         // The letters themselves (marks above and below included), where the label puts them.
-        const Box ink = InkBox(*block->image);
+        const Bounds ink = InkBounds(*block->image);
         if (ink.right <= ink.left) continue;
         const UiRect local = rect->LocalRect();
         const UiRect placed = label->Place(local, block->size / scale);

@@ -4,14 +4,13 @@
 #include "platform/engine/runtime.h"
 #include "platform/text/grapheme.h"
 #include "support/chain_builder.h"
+#include "support/chain_flags.h"
 
 namespace tq {
 namespace {
 
 using SC = EventActivator::StartConditions;
 using namespace steps;
-
-bool Flag(int id) { return EventSetting::globalBoolean[static_cast<size_t>(id)]; }
 
 // A dialogue box as a scene lays it out: box, speaker name, two pictures, text label.
 struct Box {

@@ -3,14 +3,13 @@
 #include "platform/core/class_builder.h"
 #include "platform/physics/collision.h"
 #include "support/chain_builder.h"
+#include "support/chain_flags.h"
 
 namespace tq {
 namespace {
 
 using SC = EventActivator::StartConditions;
 using namespace steps;
-
-bool Flag(int id) { return EventSetting::globalBoolean[static_cast<size_t>(id)]; }
 
 // Records the freeze flag at the moment a chain sends it "Sample".
 class FreezeSampler : public Behaviour {

@@ -4,6 +4,7 @@
 
 #include "platform/core/class_builder.h"
 #include "support/chain_builder.h"
+#include "support/chain_flags.h"
 
 namespace tq {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using SC = EventActivator::StartConditions;
 using namespace steps;
 
-bool Flag(int id) { return EventSetting::globalBoolean[static_cast<size_t>(id)]; }
 int32_t Var(int id) { return EventSetting::globalInt[static_cast<size_t>(id)]; }
 
 TEST(Globals, FreshProcessStartsFalseAndZero) {

@@ -6,14 +6,13 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "support/chain_builder.h"
+#include "support/chain_flags.h"
 
 namespace tq {
 namespace {
 
 using SC = EventActivator::StartConditions;
 using namespace steps;
-
-bool Flag(int id) { return EventSetting::globalBoolean[static_cast<size_t>(id)]; }
 
 struct Mover {
     SceneObject* object;
@@ -144,7 +143,7 @@ TEST(MovingLookingEvent, ADestroyedDestinationLeavesTheLastPointAndADestroyedTar
     EXPECT_EQ(world.LogLines(), std::vector<std::string>{"You didn't assign Target yet"});
 }
 
-SceneObject& AddBox(TestWorld& world, Vec3 position, Vec3 size) {
+SceneObject& AddWall(TestWorld& world, Vec3 position, Vec3 size) {
     SceneObject& box = world.Create("wall");
     box.transform.localPosition = position;
     box.AddComponent<BoxCollider>()->size = size;
@@ -165,10 +164,10 @@ Mover MakeWalker(TestWorld& world, Vec3 foot) {
 
 TEST(MovingLookingEvent, ThroughTheMoverItSlidesAlongAWallAndAWaitingChainIsReleased) {
     TestWorld world;
-    AddBox(world, {0, -0.5f, 0}, {40, 1, 40});
+    AddWall(world, {0, -0.5f, 0}, {40, 1, 40});
     // A corner in the way: a wall across at z = 3 and a side wall at x = 1.5.
-    AddBox(world, {0, 1, 3}, {20, 2, 0.4f});
-    AddBox(world, {1.7f, 1, 1.5f}, {0.4f, 2, 3});
+    AddWall(world, {0, 1, 3}, {20, 2, 0.4f});
+    AddWall(world, {1.7f, 1, 1.5f}, {0.4f, 2, 3});
     Mover m = MakeWalker(world, {0, 0, 0});
     m.driver->destinationPosition = {4, 0, 6};
     Chain chain = Waiting(world, *m.driver);
@@ -191,7 +190,7 @@ TEST(MovingLookingEvent, ThroughTheMoverItSlidesAlongAWallAndAWaitingChainIsRele
 
 TEST(MovingLookingEvent, ThroughTheMoverItArrivesEvenWithATinyReach) {
     TestWorld world;
-    AddBox(world, {0, -0.5f, 0}, {40, 1, 40});
+    AddWall(world, {0, -0.5f, 0}, {40, 1, 40});
     Mover m = MakeWalker(world, {0, 0, 0});
     // Steps of 0.04 toward a point 1.03 away: full steps would swing around it.
     m.driver->destinationPosition = {0, 0, 1.03f};

@@ -7,14 +7,13 @@
 #include "platform/audio/sound_player.h"
 #include "platform/engine/runtime.h"
 #include "support/chain_builder.h"
+#include "support/chain_flags.h"
 
 namespace tq {
 namespace {
 
 using SC = EventActivator::StartConditions;
 using namespace steps;
-
-bool Flag(int id) { return EventSetting::globalBoolean[static_cast<size_t>(id)]; }
 
 void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tolerance);

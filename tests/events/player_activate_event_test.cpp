@@ -32,7 +32,7 @@ Scene Build(TestWorld& world, float distance, SC start = SC::KeyTrigger, bool fr
     return s;
 }
 
-void Tap(TestWorld& world, const std::string& key) {
+void TapObject(TestWorld& world, const std::string& key) {
     world.PressKey(key);
     world.Step();
     world.ReleaseKey(key);
@@ -55,7 +55,7 @@ TEST(PlayerActivateEvent, TheHintShowsOnlyWithinReachOfATaggedObject) {
         EXPECT_EQ(s.chain.object->tag, "TriggerEvent") << "a key trigger tags its own object";
         EXPECT_EQ(s.trigger->HintShown(), distance < 1.5f) << distance;
         EXPECT_EQ(LabelsDrawn(world), distance < 1.5f ? 1u : 0u) << distance;
-        Tap(world, "e");
+        TapObject(world, "e");
         EXPECT_EQ(Starts(), distance < 1.5f ? 1 : 0) << distance;
     }
     EXPECT_EQ(PlayerActivateEvent::HintRect(1081, 720).x, 490);
@@ -69,18 +69,18 @@ TEST(PlayerActivateEvent, OnlyKeyTriggerActivatorsStartAndOnlyOnce) {
         s.chain.object->tag = "TriggerEvent";
         world.Step();
         EXPECT_TRUE(s.trigger->HintShown()) << "the hint follows the tag alone";
-        Tap(world, "e");
+        TapObject(world, "e");
         EXPECT_EQ(Starts(), 0) << "a Collide activator is not started by the key";
     }
     {
         TestWorld world;
         Scene s = Build(world, 1);
-        Tap(world, "e");
+        TapObject(world, "e");
         world.Step();
-        Tap(world, "e");
+        TapObject(world, "e");
         EXPECT_EQ(Starts(), 1) << "no second start while the chain waits";
         world.StepSeconds(1.1);
-        Tap(world, "e");
+        TapObject(world, "e");
         EXPECT_EQ(Starts(), 2);
     }
 }
@@ -90,9 +90,9 @@ TEST(PlayerActivateEvent, AnyKeyNameAndNothingWhileFrozen) {
     Scene s = Build(world, 1, SC::KeyTrigger, /*freeze=*/true);
     s.trigger->triggerKey = "space";
     EXPECT_EQ(s.trigger->HintText(), "[space] Check");
-    Tap(world, "e");
+    TapObject(world, "e");
     EXPECT_EQ(Starts(), 0);
-    Tap(world, "space");
+    TapObject(world, "space");
     EXPECT_EQ(Starts(), 1);
     EXPECT_TRUE(EventActivator::globalFreeze);
     // Frozen: the hint state is kept but the press does nothing.
@@ -128,15 +128,15 @@ TEST(PlayerActivateEvent, TheKeyThatOpensADialogueNeitherRushesItNorRestartsItWh
         chain.object->transform.localPosition = {0, 0, 1};
         chain.object->AddComponent<BoxCollider>();
         world.Step(2);
-        Tap(world, "e");
+        TapObject(world, "e");
         EXPECT_EQ(Starts(), 1) << typerFirst;
         EXPECT_TRUE(label->Object().GetComponent<AnimateText>()->Typing()) << typerFirst;
         world.Step(40);
         EXPECT_EQ(label->text, "สวัสดี") << typerFirst;
-        Tap(world, "e");
+        TapObject(world, "e");
         EXPECT_FALSE(chain.activator->eventRunning) << typerFirst;
         EXPECT_EQ(Starts(), 1) << typerFirst << ": closing the dialogue is not a new start";
-        Tap(world, "e");
+        TapObject(world, "e");
         EXPECT_EQ(Starts(), 2) << typerFirst;
     }
 }
@@ -170,14 +170,14 @@ TEST(PlayerActivateEvent, ThePressThatClosesAnotherChainsDialogueStartsNothingEl
                        SetVariable(1, IntValueSet::Plus, 1)},
                       freeze);
             world.Step(2);
-            Tap(world, "e");
+            TapObject(world, "e");
             world.Step();
             EXPECT_EQ(label->text, "มาเล่นกัน") << "the first press completes the text";
-            Tap(world, "e");
+            TapObject(world, "e");
             world.Step();
             EXPECT_EQ(EventSetting::globalInt[1], 1) << "the second closes it";
             EXPECT_EQ(Starts(), 0) << "and neither opens the door";
-            Tap(world, "e");
+            TapObject(world, "e");
             EXPECT_EQ(Starts(), 1);
         }
     }

@@ -12,7 +12,7 @@
 namespace tq {
 namespace {
 
-constexpr int kPlayed = 1;       // stages finished in the run
+constexpr int kPlayedSlot = 1;   // stages finished in the run
 constexpr int kNextVersion = 46; // the version the stage's next play uses
 
 int LinesEqualTo(const Child& c, const std::string& text) {
@@ -23,14 +23,14 @@ int LinesEqualTo(const Child& c, const std::string& text) {
 
 void ArriveFromTheMap(Child& c) {
     TitleEvent::stage = 4;
-    EventSetting::globalInt[kPlayed] = 3;
+    EventSetting::globalInt[kPlayedSlot] = 3;
     ASSERT_TRUE(c.world.runtime.LoadSceneNow("Game4")) << c.world.LogText();
     c.world.Step();
 }
 
 void BackOnTheMapWithTheNextPinLit(Child& c) {
     ASSERT_TRUE(c.WaitForScene("WorldMap", 3)) << c.world.LogText();
-    EXPECT_EQ(EventSetting::globalInt[kPlayed], 4);
+    EXPECT_EQ(EventSetting::globalInt[kPlayedSlot], 4);
     EXPECT_TRUE(c.Seen("pin4.done"));
     EXPECT_TRUE(c.Seen("pin5.open"));
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kEndCount = 4; // global variable the end chain counts up
 
-std::filesystem::path SoundContent() {
+std::filesystem::path Game4Sounds() {
     auto root = std::filesystem::temp_directory_path() / ("tq-game4-content-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "sounds");
     for (const char* name : {"right", "wrong", "win"})
@@ -53,11 +53,11 @@ std::string PanelScene(const std::string& extra) {
            extra + R"( } ] } ] })";
 }
 
-struct Panel {
-    TestWorld world{SoundContent(), 1.0f / 60.0f};
+struct Game4Panel {
+    TestWorld world{Game4Sounds(), 1.0f / 60.0f};
     Game4Event* game = nullptr;
 
-    explicit Panel(const std::string& extra = "", uint64_t seed = 1) {
+    explicit Game4Panel(const std::string& extra = "", uint64_t seed = 1) {
         world.runtime.random.Seed(seed);
         world.runtime.TemplateFromText("Ans", R"({ "objects": [ { "id": "ans", "name": "answer",
             "components": [ { "class": "StyledTextLabel" } ] } ] })");
@@ -89,7 +89,7 @@ struct Panel {
 
 TEST(Game4, FirstVersionDrawsTwoToNineNeverOneLeftToothFirstNorTheSameLeftCountTwice) {
     for (uint64_t seed = 1; seed <= 25; ++seed) {
-        Panel p(R"(, "maxStage": 100)", seed);
+        Game4Panel p(R"(, "maxStage": 100)", seed);
         EXPECT_NE(p.Shown('l'), 1) << "seed " << seed << ": the first question never has one left tooth";
         int previousLeft = p.Shown('l');
         for (int q = 0; q < (seed == 1 ? 30 : 2); ++q) {
@@ -110,7 +110,7 @@ TEST(Game4, FirstVersionDrawsTwoToNineNeverOneLeftToothFirstNorTheSameLeftCountT
 }
 
 TEST(Game4, ARightAnswerShowsItForThreeSecondsAndTapsCountAgainOneSecondLater) {
-    Panel p;
+    Game4Panel p;
     const int answer = p.game->TotalValue();
     p.game->SelectChoice(answer == 2 ? 3 : 2);
     EXPECT_EQ(p.Text("tapped"), answer == 2 ? "3" : "2");
@@ -143,7 +143,7 @@ TEST(Game4, ARightAnswerShowsItForThreeSecondsAndTapsCountAgainOneSecondLater) {
 }
 
 TEST(Game4, AWrongTapShowsItsEffectWithoutTheRightOne) {
-    Panel p(R"(, "IncorrectPrefab": "Wrong")");
+    Game4Panel p(R"(, "IncorrectPrefab": "Wrong")");
     p.game->SelectChoice(p.game->TotalValue() + 1);
     p.world.Step();
     EXPECT_NE(p.world.Find("wrongMark"), nullptr);
@@ -152,7 +152,7 @@ TEST(Game4, AWrongTapShowsItsEffectWithoutTheRightOne) {
 }
 
 TEST(Game4, TenRightAnswersGiveAHundredAndEndOnceWhateverTheScore) {
-    Panel p;
+    Game4Panel p;
     for (int i = 0; i < 10; ++i) {
         p.game->SelectChoice(p.game->TotalValue());
         p.world.StepSeconds(4.05);
@@ -167,7 +167,7 @@ TEST(Game4, TenRightAnswersGiveAHundredAndEndOnceWhateverTheScore) {
     EXPECT_EQ(p.Ends(), 1);
 
     // The score does not choose: a low score ends the same way.
-    Panel low(R"(, "maxStage": 1)");
+    Game4Panel low(R"(, "maxStage": 1)");
     Game4Event::score = -50;
     low.game->SelectChoice(low.game->TotalValue());
     low.world.StepSeconds(3.1);
@@ -175,7 +175,7 @@ TEST(Game4, TenRightAnswersGiveAHundredAndEndOnceWhateverTheScore) {
 }
 
 TEST(Game4, SecondVersionShowsEveryPictureOnceAndEndsWhenTheyRunOutBeforeMaxStage) {
-    Panel p(R"(, "version": "Version2")"); // maxStage 10 with nine pictures
+    Game4Panel p(R"(, "version": "Version2")"); // maxStage 10 with nine pictures
     std::set<int> seen;
     for (int i = 0; i < 9; ++i) {
         const int k = p.ShownQuestion();
@@ -196,7 +196,7 @@ TEST(Game4, SecondVersionShowsEveryPictureOnceAndEndsWhenTheyRunOutBeforeMaxStag
 }
 
 TEST(Game4, ATimeOutThenTheLastRightAnswerEndsOnce) {
-    Panel p(R"(, "timer": 3, "maxStage": 1)");
+    Game4Panel p(R"(, "timer": 3, "maxStage": 1)");
     EXPECT_EQ(p.Text("clock"), "00:03");
     p.game->StartTimeCounter();
     p.world.StepSeconds(1.3);
@@ -214,7 +214,7 @@ TEST(Game4, ATimeOutThenTheLastRightAnswerEndsOnce) {
     EXPECT_EQ(endLines, 0);
 
     // A time-out while taps are accepted: a later right answer no longer counts.
-    Panel q(R"(, "timer": 1)");
+    Game4Panel q(R"(, "timer": 1)");
     q.game->StartTimeCounter();
     q.world.StepSeconds(1.5);
     ASSERT_EQ(q.Ends(), 1);
@@ -223,7 +223,7 @@ TEST(Game4, ATimeOutThenTheLastRightAnswerEndsOnce) {
 }
 
 TEST(Game4, NoQuestionToShowEndsAtOnceWithOneLine) {
-    Panel p(R"(, "version": "Version2", "questionsV2": [])");
+    Game4Panel p(R"(, "version": "Version2", "questionsV2": [])");
     EXPECT_TRUE(p.world.Logged("Game4Event: no question to show; the game ends"));
     EXPECT_EQ(p.Ends(), 1);
 }

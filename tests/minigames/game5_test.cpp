@@ -19,7 +19,7 @@ namespace {
 const char* const kPictures[] = {"art/emoji_star.png", "art/food_apple.png", "art/food_milk.png", "art/food_carrot.png",
                                  "art/food_fish.png",  "art/mirror.png",     "art/floss.png",     "art/toothbrush.png"};
 
-struct Board {
+struct PictureBoard {
     int pages = 3;    // pages in stagePicSet; 0 deals the game's own lists
     int items = 5;    // drag items a page
     int shadows = 5;  // silhouettes a page
@@ -29,7 +29,7 @@ struct Board {
 
 // Pages of pictures in a row at the top and silhouettes at the bottom; silhouette 0 of
 // each page carries its picture on a child. Result chains raise flags 1 (good), 2 (bad).
-std::string BoardScene(const Board& b) {
+std::string BoardScene(const PictureBoard& b) {
     auto list = [](const std::vector<std::string>& ids) {
         std::string out = "[";
         for (size_t i = 0; i < ids.size(); ++i) out += (i ? ", \"" : "\"") + ids[i] + "\"";
@@ -94,9 +94,9 @@ std::string BoardScene(const Board& b) {
 struct Matching {
     TestWorld world;
     Game5Event* game = nullptr;
-    Board board;
+    PictureBoard board;
 
-    explicit Matching(Board b = {}) : board(b) {
+    explicit Matching(PictureBoard b = {}) : board(b) {
         world.Load(BoardScene(b));
         game = world.Find("game")->GetComponent<Game5Event>();
         world.Step();
@@ -149,7 +149,7 @@ TEST(Game5, ADealGivesEachPictureItsOwnShuffledBlackSilhouetteAndNeverPictureZer
 TEST(Game5, ThreePagesOfFiveMatchesGiveSixtyAndEndTheGameOnce) {
     for (int pages : {3, 1, 0}) { // fewer sets deal the last again; none deals the game's own lists
         SCOPED_TRACE(pages);
-        Board b;
+        PictureBoard b;
         b.pages = pages;
         Matching m(b);
         m.game->Start_Timer();
@@ -188,7 +188,7 @@ TEST(Game5, TheClockReadsMinutesAndSecondsAndEndsTheGameAtZero) {
     for (const Case& c : {Case{120, "2:00"}, Case{119, "1:59"}, Case{9, "0:09"}, Case{0, "0:00"}, Case{600, "10:00"}})
         EXPECT_EQ(Game5ClockText(c.seconds), c.text);
 
-    Board b;
+    PictureBoard b;
     b.timer = 3;
     Matching m(b);
     m.game->Start_Timer();
@@ -212,7 +212,7 @@ TEST(Game5, TheClockReadsMinutesAndSecondsAndEndsTheGameAtZero) {
 }
 
 TEST(Game5, TheLastMatchInsideTheLastTickEndsTheGameOnce) {
-    Board b;
+    PictureBoard b;
     b.timer = 5;
     Matching m(b);
     m.game->Start_Timer();
@@ -237,7 +237,7 @@ TEST(Game5, BadPagesStillDealAPlayablePageWithOneClearLine) {
           Case{5, 3, 8, "Game5Event: 5 pictures but only 3 silhouettes; the extra pictures have no place"},
           Case{3, 5, 8, ""}}) {
         SCOPED_TRACE(c.line);
-        Board b;
+        PictureBoard b;
         b.items = c.items, b.shadows = c.shadows, b.pictures = c.pictures;
         Matching m(b);
         if (*c.line) {

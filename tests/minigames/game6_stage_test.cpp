@@ -10,7 +10,7 @@
 namespace tq {
 namespace {
 
-constexpr int kPlayed = 1; // stages finished in the run
+constexpr int kStagesPlayed = 1; // stages finished in the run
 
 TEST(Game6Stage, TwoBoardsPlayedWellAndBadlyEndOnceAndLeadBackToTheMap) {
     struct Case {
@@ -22,7 +22,7 @@ TEST(Game6Stage, TwoBoardsPlayedWellAndBadlyEndOnceAndLeadBackToTheMap) {
         SCOPED_TRACE(k.well ? "well" : "badly");
         Child c;
         TitleEvent::stage = 6;
-        EventSetting::globalInt[kPlayed] = 5;
+        EventSetting::globalInt[kStagesPlayed] = 5;
         ASSERT_TRUE(c.world.runtime.LoadSceneNow("Game6")) << c.world.LogText();
         c.world.Step();
         ASSERT_TRUE(PlayGame6(c, k.well));
@@ -31,7 +31,7 @@ TEST(Game6Stage, TwoBoardsPlayedWellAndBadlyEndOnceAndLeadBackToTheMap) {
         EXPECT_EQ(c.world.runtime.audio.CountPlays("sounds/fanfare.wav"), 1) << "one result panel";
         EXPECT_EQ(TitleEvent::stage, 6);
         ASSERT_TRUE(c.WaitForScene("WorldMap", 3)) << c.world.LogText();
-        EXPECT_EQ(EventSetting::globalInt[kPlayed], 6);
+        EXPECT_EQ(EventSetting::globalInt[kStagesPlayed], 6);
         EXPECT_TRUE(c.Seen("pin6.done"));
         EXPECT_TRUE(c.Seen("pin7.open"));
     }

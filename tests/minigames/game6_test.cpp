@@ -18,9 +18,9 @@ namespace {
 constexpr int kGoodCount = 5; // global variables the result chains count up
 constexpr int kBadCount = 6;
 
-const char* const kPictures[] = {"art/card_front.png", "art/emoji_tooth.png", "art/emoji_toothbrush.png",
-                                 "art/toothpaste.png", "art/floss.png",       "art/food_apple.png",
-                                 "art/food_milk.png",  "art/food_carrot.png"};
+const char* const kCardPictures[] = {"art/card_front.png", "art/emoji_tooth.png", "art/emoji_toothbrush.png",
+                                     "art/toothpaste.png", "art/floss.png",       "art/food_apple.png",
+                                     "art/food_milk.png",  "art/food_carrot.png"};
 
 // One board of memory cards (root object `id`, cards `id.cI`); `extra` adds fields to
 // its Game6Event.
@@ -31,7 +31,7 @@ std::string BoardObjects(const std::string& id, int cards, int pictures, const s
           "rightSound": "sounds/right.wav", "wrongSound": "sounds/wrong.wav", "allCards": [)";
     for (int i = 0; i < cards; ++i) objects += std::string(i ? ", " : "") + "\"" + id + ".c" + std::to_string(i) + "\"";
     objects += R"(], "pictureSet": [)";
-    for (int i = 0; i < pictures; ++i) objects += std::string(i ? ", " : "") + "\"" + kPictures[i] + "\"";
+    for (int i = 0; i < pictures; ++i) objects += std::string(i ? ", " : "") + "\"" + kCardPictures[i] + "\"";
     objects += "]" + extra + " } ] }";
     for (int i = 0; i < cards; ++i) {
         const std::string c = id + ".c" + std::to_string(i);
@@ -130,7 +130,7 @@ TEST(Game6, TheDealPairsEveryCardWithItsOwnPictureAndNeverPictureZero) {
                 EXPECT_EQ(card->id, i);
                 EXPECT_GE(card->pair, 1);
                 EXPECT_LT(card->pair, c.pictures);
-                EXPECT_EQ(card->cardImage->sprite->path, kPictures[card->pair]);
+                EXPECT_EQ(card->cardImage->sprite->path, kCardPictures[card->pair]);
                 EXPECT_TRUE(card->BackShowing());
                 EXPECT_EQ(card->axis->transform.LocalEulerAngles(), CardFlipper::kClosed);
                 perPicture[card->pair] += 1;

@@ -7,45 +7,45 @@
 namespace tq {
 namespace {
 
-void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
+void ExpectVecNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 TEST(Math, EulerAnglesFollowTheConventions) {
-    ExpectNear(Rotate(EulerToQuat({0, 90, 0}), kForward), kRight); // yaw turns forward to the right
-    ExpectNear(Rotate(EulerToQuat({90, 0, 0}), kForward), -kUp);   // pitch looks down
-    ExpectNear(Rotate(EulerToQuat({0, 0, 90}), kRight), kUp);      // roll lifts the right side
+    ExpectVecNear(Rotate(EulerToQuat({0, 90, 0}), kForward), kRight); // yaw turns forward to the right
+    ExpectVecNear(Rotate(EulerToQuat({90, 0, 0}), kForward), -kUp);   // pitch looks down
+    ExpectVecNear(Rotate(EulerToQuat({0, 0, 90}), kRight), kUp);      // roll lifts the right side
     // Z first, then X, then Y.
     Quat composed = AngleAxis(30, kUp) * AngleAxis(20, kRight) * AngleAxis(10, kForward);
-    ExpectNear(Rotate(EulerToQuat({20, 30, 10}), {1, 2, 3}), Rotate(composed, {1, 2, 3}));
+    ExpectVecNear(Rotate(EulerToQuat({20, 30, 10}), {1, 2, 3}), Rotate(composed, {1, 2, 3}));
 }
 
 TEST(Math, EulerRoundTrips) {
     const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 5, 270}, {45, 180, 90}, {89, 10, 0}};
     for (Vec3 degrees : cases) {
         Vec3 back = QuatToEuler(EulerToQuat(degrees));
-        ExpectNear(Rotate(EulerToQuat(back), {1, 2, 3}), Rotate(EulerToQuat(degrees), {1, 2, 3}), 1e-3f);
+        ExpectVecNear(Rotate(EulerToQuat(back), {1, 2, 3}), Rotate(EulerToQuat(degrees), {1, 2, 3}), 1e-3f);
         EXPECT_GE(back.x, 0);
         EXPECT_LT(back.y, 360);
     }
-    ExpectNear(QuatToEuler(EulerToQuat({10, 20, 30})), {10, 20, 30}, 1e-3f);
+    ExpectVecNear(QuatToEuler(EulerToQuat({10, 20, 30})), {10, 20, 30}, 1e-3f);
 }
 
 TEST(Math, LookRotationSlerpAndTolerances) {
-    ExpectNear(Rotate(LookRotation({1, 0, 0}), kForward), kRight);
-    ExpectNear(Rotate(LookRotation({0, 0, -2}), kUp), kUp);
+    ExpectVecNear(Rotate(LookRotation({1, 0, 0}), kForward), kRight);
+    ExpectVecNear(Rotate(LookRotation({0, 0, -2}), kUp), kUp);
     // Straight up has no unique roll but must still look up.
-    ExpectNear(Rotate(LookRotation({0, 5, 0}), kForward), kUp);
+    ExpectVecNear(Rotate(LookRotation({0, 5, 0}), kForward), kUp);
     Quat target = EulerToQuat({0, 90, 0});
-    ExpectNear(Rotate(Slerp(IdentityQuat(), target, 7.0f), kForward), kRight);
-    ExpectNear(Rotate(Slerp(IdentityQuat(), target, -1.0f), kForward), kForward);
+    ExpectVecNear(Rotate(Slerp(IdentityQuat(), target, 7.0f), kForward), kRight);
+    ExpectVecNear(Rotate(Slerp(IdentityQuat(), target, -1.0f), kForward), kForward);
 
     EXPECT_TRUE(IsZero({0, 0, 9.99e-6f}));
     EXPECT_FALSE(IsZero({0, 0, 1.1e-5f}));
-    ExpectNear(Normalize({0, 1e-5f, 0}), {0, 0, 0}, 0);
-    ExpectNear(Normalize({0, 3, 4}), {0, 0.6f, 0.8f});
+    ExpectVecNear(Normalize({0, 1e-5f, 0}), {0, 0, 0}, 0);
+    ExpectVecNear(Normalize({0, 3, 4}), {0, 0.6f, 0.8f});
 }
 
 TEST(Math, RoundingTiesToEven) {
@@ -72,16 +72,16 @@ TEST(Transform, WorldPlacementThroughParents) {
     parent.transform.SetEulerAngles({0, 90, 0});
     child.transform.SetParent(&parent.transform, false);
     child.transform.localPosition = {0, 0, 1};
-    ExpectNear(child.transform.Position(), {11, 0, 0});
-    ExpectNear(child.transform.Forward(), kRight);
+    ExpectVecNear(child.transform.Position(), {11, 0, 0});
+    ExpectVecNear(child.transform.Forward(), kRight);
     EXPECT_EQ(&child.transform.Root(), &parent.transform);
 
     // Re-parenting keeps the world placement by default.
     child.transform.SetParent(nullptr);
-    ExpectNear(child.transform.Position(), {11, 0, 0});
+    ExpectVecNear(child.transform.Position(), {11, 0, 0});
     child.transform.SetPosition({1, 2, 3});
     child.transform.SetParent(&parent.transform);
-    ExpectNear(child.transform.Position(), {1, 2, 3});
+    ExpectVecNear(child.transform.Position(), {1, 2, 3});
     // A parent cannot be put below its own child.
     parent.transform.SetParent(&child.transform);
     EXPECT_EQ(parent.transform.Parent(), nullptr);

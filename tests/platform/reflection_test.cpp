@@ -9,14 +9,14 @@
 namespace tq {
 namespace {
 
-std::vector<std::string> seen;
+std::vector<std::string> eventsSeen;
 
 class Lamp : public Behaviour {
     TQ_CLASS(Lamp, Behaviour)
 public:
     int brightness = 3;
-    void OnEnable() override { seen.push_back("on"); }
-    void OnDisable() override { seen.push_back("off"); }
+    void OnEnable() override { eventsSeen.push_back("on"); }
+    void OnDisable() override { eventsSeen.push_back("off"); }
     void Dim(int by) { brightness -= by; }
 };
 
@@ -42,7 +42,7 @@ TEST(Reflection, BaseTablesComeFirstAndKeysAreMemberNames) {
 }
 
 TEST(Reflection, SceneFilesSetFieldsAndEnabledGoesThroughItsSetter) {
-    seen.clear();
+    eventsSeen.clear();
     TestWorld world;
     world.Load(R"({ "objects": [ { "id": "lamp", "components": [
         { "class": "DeskLamp", "brightness": 7, "height": 1.5, "enabled": false } ] } ] })");
@@ -52,11 +52,11 @@ TEST(Reflection, SceneFilesSetFieldsAndEnabledGoesThroughItsSetter) {
     EXPECT_FLOAT_EQ(lamp->height, 1.5f);
     EXPECT_FALSE(lamp->Enabled());
     world.Step();
-    EXPECT_TRUE(seen.empty()) << "loading sets the flag without calling back";
+    EXPECT_TRUE(eventsSeen.empty()) << "loading sets the flag without calling back";
     lamp->SetEnabled(true);
     lamp->SetEnabled(true);
     lamp->SetEnabled(false);
-    EXPECT_EQ(seen, (std::vector<std::string>{"on", "off"}));
+    EXPECT_EQ(eventsSeen, (std::vector<std::string>{"on", "off"}));
     world.runtime.InvokeOperation(*lamp, "Dim", OperationArg{2});
     EXPECT_EQ(lamp->brightness, 5);
 }

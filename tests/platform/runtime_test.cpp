@@ -10,7 +10,7 @@ namespace tq {
 namespace {
 
 std::vector<std::string>* journal = nullptr;
-void Note(std::string what) {
+void NoteCall(std::string what) {
     if (journal) journal->push_back(std::move(what));
 }
 
@@ -18,27 +18,27 @@ void Note(std::string what) {
 class Probe : public Behaviour {
     TQ_CLASS(Probe, Behaviour)
 public:
-    void Awake() override { Note("awake"); }
+    void Awake() override { NoteCall("awake"); }
     void Start() override {
-        Note("start");
+        NoteCall("start");
         StartRoutine(FrameRoutine());
         StartRoutine(PhysicsRoutine());
     }
-    void FixedUpdate() override { Note("fixed"); }
-    void Update() override { Note("update"); }
-    void LateUpdate() override { Note("late"); }
-    void OnGui() override { Note("gui"); }
+    void FixedUpdate() override { NoteCall("fixed"); }
+    void Update() override { NoteCall("update"); }
+    void LateUpdate() override { NoteCall("late"); }
+    void OnGui() override { NoteCall("gui"); }
 
     Routine FrameRoutine() {
         for (;;) {
             co_await NextFrame();
-            Note("routine");
+            NoteCall("routine");
         }
     }
     Routine PhysicsRoutine() {
         for (;;) {
             co_await NextPhysicsStep();
-            Note("physics routine");
+            NoteCall("physics routine");
         }
     }
 
@@ -63,8 +63,8 @@ protected:
 };
 
 TEST_F(RuntimeTest, FrameOrderIsDocumented) {
-    world.runtime.simulatePhysics = [](float) { Note("simulate"); };
-    world.runtime.render = [] { Note("render"); };
+    world.runtime.simulatePhysics = [](float) { NoteCall("simulate"); };
+    world.runtime.render = [] { NoteCall("render"); };
     world.Create("probe").AddComponent<Probe>();
     EXPECT_EQ(notes, std::vector<std::string>{"awake"});
     notes.clear();

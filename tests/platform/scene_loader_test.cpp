@@ -18,21 +18,21 @@ namespace tq {
 namespace {
 
 // A throw-away content folder with a few files in it.
-class TempContent {
+class ContentFolder {
 public:
-    TempContent() {
+    ContentFolder() {
         root = std::filesystem::temp_directory_path() / ("tq-content-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root / "templates");
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "sounds");
     }
-    ~TempContent() { std::filesystem::remove_all(root); }
+    ~ContentFolder() { std::filesystem::remove_all(root); }
     void Write(const std::string& relative, const std::string& text) const { std::ofstream(root / relative) << text; }
     std::filesystem::path root;
 };
 
 TEST(SceneLoader, BuildsObjectsComponentsFieldsAndLinks) {
-    TempContent content;
+    ContentFolder content;
     content.Write("sounds/ding.wav", "RIFF");
     TestWorld world(content.root);
     auto objects = world.Load(R"({
@@ -314,7 +314,7 @@ TEST(SceneLoader, TruncatedAndGarbledScenesAreJudgedAsTheJsonLibraryJudges) {
 }
 
 TEST(Templates, InstantiateClonesAndRemapsInternalLinks) {
-    TempContent content;
+    ContentFolder content;
     content.Write("templates/Lamp.json", R"({ "objects": [
         { "id": "lamp", "tag": "Lamp", "components": [
             { "class": "EventActivator", "startCondition": "None" },
@@ -349,7 +349,7 @@ TEST(Templates, InstantiateClonesAndRemapsInternalLinks) {
 }
 
 TEST(Templates, ATemplateThatContainsItselfIsRefused) {
-    TempContent content;
+    ContentFolder content;
     content.Write("templates/Loop.json", R"({ "objects": [
         { "id": "x", "components": [ { "class": "EventSetting", "objectVar": "Loop" } ] } ] })");
     TestWorld world(content.root);

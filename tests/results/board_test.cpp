@@ -58,7 +58,7 @@ constexpr const char* kEndingScene = R"({"objects": [
         "PrefabDataScore": "BoardRow", "NetworkError": "networkError"}]}
 ]})";
 
-struct Row {
+struct ShownRow {
     std::string rank, name, score, budname, budtype;
     bool lit = false;
 };
@@ -97,8 +97,8 @@ protected:
                          [&] { return world.runtime.http.Count() == 0 && world.runtime.Routines().Count() == 0; });
     }
 
-    std::vector<Row> Rows() const {
-        std::vector<Row> rows;
+    std::vector<ShownRow> Rows() const {
+        std::vector<ShownRow> rows;
         for (Transform* child : button->TableGo->transform.Children()) {
             const DataScoreShow* show = child->Object().GetComponent<DataScoreShow>();
             rows.push_back({show->Ranking->text, show->Name->text, show->Score->text, show->BudName->text,
@@ -158,13 +158,13 @@ TEST_F(Board, RealServiceRanksTheRunAndTheBoardHighlightsIt) {
         ASSERT_TRUE(Settle());
         EXPECT_FALSE(networkError->ActiveSelf()) << w.LogText();
 
-        const std::vector<Row> rows = Rows();
+        const std::vector<ShownRow> rows = Rows();
         ASSERT_EQ(rows.size(), c.rank > 10 ? 11u : 10u);
         for (size_t i = 0; i < 10; ++i) {
             EXPECT_EQ(rows[i].rank, std::to_string(i + 1));
             EXPECT_EQ(rows[i].lit, static_cast<int>(i) + 1 == c.rank) << "row " << i + 1;
         }
-        const Row& own = c.rank > 10 ? rows.back() : rows[c.rank - 1];
+        const ShownRow& own = c.rank > 10 ? rows.back() : rows[c.rank - 1];
         EXPECT_EQ(own.rank, std::to_string(c.rank));
         EXPECT_EQ(own.name, c.shownName);
         EXPECT_EQ(own.score, "400");
@@ -327,7 +327,7 @@ TEST_F(Board, SendsTheRunAsTheScoreRecordOnceHoweverOftenTheBoardIsOpened) {
     const std::vector<FakeRequest> seen = server.Requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].body, R"({"name":"ไม่มีชื่อ","age":"6","buddy_name":"ไม่มีชื่อ","buddy_type":"อื่นๆ","score":"445"})");
-    const std::vector<Row> rows = Rows();
+    const std::vector<ShownRow> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "a");
     EXPECT_EQ(rows[0].budtype, "คุณครู");

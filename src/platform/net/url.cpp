@@ -16,7 +16,7 @@ bool KeptAsIs(unsigned char c) {
            c == '~';
 }
 
-std::string Lower(std::string_view text) {
+std::string AsciiLower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -56,7 +56,7 @@ std::string PercentEncode(std::string_view text) {
 }
 
 bool IsLoopbackHost(std::string_view host) {
-    const std::string name = Lower(host);
+    const std::string name = AsciiLower(host);
     if (name == "localhost") return true;
     if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
         in6_addr v6{};
@@ -74,7 +74,7 @@ std::string CheckUrlAllowed(std::string_view text) {
     const std::string copy(text);
     // Only absolute URLs with a scheme the client speaks; no guessing of a missing scheme.
     if (curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) return "'" + copy + "' is not a URL";
-    const std::string scheme = Lower(UrlPart(url.get(), CURLUPART_SCHEME));
+    const std::string scheme = AsciiLower(UrlPart(url.get(), CURLUPART_SCHEME));
     const std::string host = UrlPart(url.get(), CURLUPART_HOST);
     if (host.empty()) return "'" + copy + "' names no host";
     if (scheme == "https") return {};

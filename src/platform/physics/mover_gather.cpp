@@ -12,7 +12,7 @@ namespace tq {
 
 namespace {
 
-bool SameFamily(const SceneObject& a, const SceneObject& b) {
+bool InOneFamily(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.transform.IsChildOf(b.transform) || b.transform.IsChildOf(a.transform);
 }
 
@@ -60,7 +60,7 @@ void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject
     bool fresh = cache->filled && Inside(low, high, cache->low, cache->high) &&
                  !broadphase.ChangedSince(cache->version, cache->low, cache->high);
     for (size_t i = 0; fresh && i < cache->owners.size(); ++i)
-        fresh = SameFamily(*cache->owners[i].first, owner) == cache->owners[i].second;
+        fresh = InOneFamily(*cache->owners[i].first, owner) == cache->owners[i].second;
     if (fresh) cache->version = broadphase.Version();
     else Fill(broadphase, *cache, low, high, heading, owner);
 
@@ -71,7 +71,7 @@ void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject
     out = &into;
     broadphase.ForMoversIn(low, high, [&](const btCollisionObject& other) {
         const Proxy* proxy = ProxyOf(&other);
-        if (!proxy || &other == &mover || SameFamily(*proxy->object, owner)) return;
+        if (!proxy || &other == &mover || InOneFamily(*proxy->object, owner)) return;
         AddShape(*other.getCollisionShape(), other.getWorldTransform(), MoverSolid::Role::Solid,
                  proxy->colliders.front());
     });
@@ -99,7 +99,7 @@ bool MoverGather::process(const btBroadphaseProxy* p) {
     const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
     const Proxy* proxy = ProxyOf(object);
     if (!proxy || proxy->parked || (skipMovers && proxy->kind == ProxyKind::Mover)) return true;
-    bool family = SameFamily(*proxy->object, *self);
+    bool family = InOneFamily(*proxy->object, *self);
     if (owners) owners->emplace_back(proxy->object, family);
     if (family) return true;
     MoverSolid::Role role = proxy->trigger                      ? MoverSolid::Role::Trigger

@@ -11,7 +11,7 @@
 namespace tq {
 namespace {
 
-struct Cluster {
+struct BreakCluster {
     size_t begin = 0, end = 0;
     char32_t first = 0, last = 0;
 };
@@ -47,10 +47,10 @@ bool FallbackThaiBreak(char32_t before, char32_t after) {
     return !leadingVowel && !followsWord;
 }
 
-std::vector<Cluster> Clusters(std::string_view text) {
-    std::vector<Cluster> clusters;
+std::vector<BreakCluster> Clusters(std::string_view text) {
+    std::vector<BreakCluster> clusters;
     for (size_t pos = 0; pos < text.size();) {
-        Cluster c;
+        BreakCluster c;
         c.begin = pos;
         c.end = NextGraphemeBoundary(text, pos);
         size_t p = pos;
@@ -63,7 +63,8 @@ std::vector<Cluster> Clusters(std::string_view text) {
 }
 
 // Byte offsets inside runs of Thai where libthai starts a word.
-std::vector<size_t> ThaiWordStarts(std::string_view text, const std::vector<Cluster>& clusters, ThaiWordBreaker& thai) {
+std::vector<size_t> ThaiWordStarts(std::string_view text, const std::vector<BreakCluster>& clusters,
+                                   ThaiWordBreaker& thai) {
     std::vector<size_t> starts;
     for (size_t i = 0; i < clusters.size();) {
         if (!IsThai(clusters[i].first)) {
@@ -86,17 +87,17 @@ std::vector<size_t> ThaiWordStarts(std::string_view text, const std::vector<Clus
 } // namespace
 
 std::vector<LineBreak> FindLineBreaks(std::string_view text, ThaiWordBreaker& thai) {
-    std::vector<Cluster> clusters = Clusters(text);
+    std::vector<BreakCluster> clusters = Clusters(text);
     std::vector<size_t> thaiStarts = thai.Ready() ? ThaiWordStarts(text, clusters, thai) : std::vector<size_t>{};
     std::vector<LineBreak> breaks;
     for (size_t i = 0; i < clusters.size(); ++i) {
-        const Cluster& a = clusters[i];
+        const BreakCluster& a = clusters[i];
         if (IsNewline(a.first)) {
             breaks.push_back({a.end, true});
             continue;
         }
         if (i + 1 == clusters.size()) break;
-        const Cluster& b = clusters[i + 1];
+        const BreakCluster& b = clusters[i + 1];
         bool allowed = false;
         if (IsNewline(b.first) || IsBreakingSpace(b.first) || IsClosing(b.first)) {
             allowed = false;

@@ -14,7 +14,7 @@
 namespace tq {
 namespace {
 
-constexpr float kLargestSize = 512;
+constexpr float kLargestTextSize = 512;
 constexpr size_t kOpenFonts = 32;
 
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -23,7 +23,7 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 // requests compare equal in the cache.
 TextStyle Checked(const TextStyle& style) {
     TextStyle s = style;
-    s.size = std::clamp(Finite(s.size, 32), 1.0f, kLargestSize);
+    s.size = std::clamp(Finite(s.size, 32), 1.0f, kLargestTextSize);
     s.lineSpacing = std::clamp(Finite(s.lineSpacing, 1), 0.0f, 10.0f);
     for (float* channel : {&s.color.r, &s.color.g, &s.color.b, &s.color.a})
         *channel = std::clamp(Finite(*channel, 0), 0.0f, 1.0f);

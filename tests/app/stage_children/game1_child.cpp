@@ -5,7 +5,7 @@
 namespace tq {
 
 namespace {
-constexpr const char* kGood[] = {"apple", "carrot", "milk", "broccoli", "banana", "fish", "watermelon", "corn"};
+constexpr const char* kHealthyFoods[] = {"apple", "carrot", "milk", "broccoli", "banana", "fish", "watermelon", "corn"};
 constexpr const char* kBad[] = {"candy", "soda", "doughnut", "lollipop", "apple", "carrot", "milk", "fish"};
 } // namespace
 
@@ -14,7 +14,7 @@ bool PlayGame1(Child& c, bool well) {
         ADD_FAILURE() << "stage 1: the foods never came";
         return false;
     }
-    for (const char* food : well ? kGood : kBad) {
+    for (const char* food : well ? kHealthyFoods : kBad) {
         const std::string name = std::string("food.") + food;
         if (!c.WaitFor(name, 2)) {
             ADD_FAILURE() << "stage 1: " << name << " is not on the shelf";

@@ -6,7 +6,7 @@ namespace tq {
 
 namespace {
 
-bool CloseGuideWords(Child& c, const char* when) {
+bool CloseWipeGuideWords(Child& c, const char* when) {
     if (c.CloseGuide(6)) return true;
     ADD_FAILURE() << "the guide's words do not show or do not close " << when;
     return false;
@@ -33,7 +33,7 @@ void Wipe(Child& c, const std::string& stain, int passes) {
 } // namespace
 
 bool PlayGame8(Child& c, bool well) {
-    if (!CloseGuideWords(c, "at the start")) return false;
+    if (!CloseWipeGuideWords(c, "at the start")) return false;
     if (!c.WaitUntil([&] { return !c.Seen("shield"); }, 2)) {
         ADD_FAILURE() << "the teeth stay covered after the guide's words";
         return false;
@@ -70,7 +70,7 @@ bool PlayGame8(Child& c, bool well) {
     }
     c.world.ReleasePointer();
     c.world.Step();
-    if (!CloseGuideWords(c, "at the end")) return false;
+    if (!CloseWipeGuideWords(c, "at the end")) return false;
     if (!c.WaitFor("panel", 2) || !c.WaitFor("mapButton", 4)) {
         ADD_FAILURE() << "no result panel with its next button";
         return false;

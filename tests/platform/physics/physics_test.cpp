@@ -14,23 +14,23 @@
 namespace tq {
 namespace {
 
-std::vector<std::string>* journal = nullptr;
-void Note(std::string what) {
-    if (journal) journal->push_back(std::move(what));
+std::vector<std::string>* contactJournal = nullptr;
+void NoteContact(std::string what) {
+    if (contactJournal) contactJournal->push_back(std::move(what));
 }
 
-// Writes its physics callbacks and frame points to the journal.
+// Writes its physics callbacks and frame points to the contactJournal.
 class ContactProbe : public Behaviour {
     TQ_CLASS(ContactProbe, Behaviour)
 public:
-    void FixedUpdate() override { Note("fixed"); }
-    void Update() override { Note("update"); }
+    void FixedUpdate() override { NoteContact("fixed"); }
+    void Update() override { NoteContact("update"); }
     void OnTriggerEnter(Collider& other) override {
-        Note(Object().name + " trigger " + other.Object().name);
+        NoteContact(Object().name + " trigger " + other.Object().name);
         ++triggers;
     }
     void OnCollisionEnter(const Collision& collision) override {
-        Note(Object().name + " collision " + collision.collider->Object().name);
+        NoteContact(Object().name + " collision " + collision.collider->Object().name);
         collisions.push_back(collision);
     }
     int triggers = 0;
@@ -41,8 +41,8 @@ void ContactProbe::Describe(ClassBuilder<ContactProbe>&) {}
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override { journal = &notes; }
-    void TearDown() override { journal = nullptr; }
+    void SetUp() override { contactJournal = &notes; }
+    void TearDown() override { contactJournal = nullptr; }
 
     SceneObject& Box(std::string name, Vec3 position, Vec3 size, bool trigger = false) {
         SceneObject& o = world.Create(std::move(name));
