@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,7 @@ TEST(ContentCheck, ShippedContentIsCleanAndBrokenContentFails) {
     Output shipped = RunGame("--check");
     EXPECT_EQ(shipped.status, 0) << shipped.text;
 
-    auto root = std::filesystem::temp_directory_path() / "tq-check-content";
+    auto root = std::filesystem::temp_directory_path() / ("tq-check-content-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "scenes");
     std::ofstream(root / "scenes" / "Bad.json")
         << R"({ "objects": [ { "id": "a", "components": [ { "class": "Nope" } ] } ] })";

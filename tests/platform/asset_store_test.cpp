@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -8,7 +9,8 @@ namespace tq {
 namespace {
 
 struct Folders {
-    std::filesystem::path base = std::filesystem::temp_directory_path() / "tq-asset-store";
+    std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("tq-asset-store-" + std::to_string(getpid()));
     std::filesystem::path content = base / "content";
     std::filesystem::path generated = base / "generated";
     Folders() {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -12,7 +13,7 @@ namespace tq {
 namespace {
 
 TEST(SoundPlayer, PlaysAreRecordedForTests) {
-    auto root = std::filesystem::temp_directory_path() / "tq-audio-content";
+    auto root = std::filesystem::temp_directory_path() / ("tq-audio-content-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "sounds");
     std::ofstream(root / "sounds" / "song.ogg") << "x";
     std::ofstream(root / "sounds" / "pop.wav") << "x";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +37,8 @@ inline ToolResult RunTool(const std::string& program, const std::vector<std::str
 // A fresh folder under the temporary directory, removed when the test ends.
 struct ScratchDir {
     std::filesystem::path path;
-    explicit ScratchDir(const std::string& name) : path(std::filesystem::temp_directory_path() / name) {
+    explicit ScratchDir(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -23,7 +24,8 @@ int Count(const std::string& text, const std::string& part) {
 }
 
 std::filesystem::path TempPng(const char* name) {
-    auto path = std::filesystem::temp_directory_path() / (std::string("tq_window_test_") + name + ".png");
+    auto path = std::filesystem::temp_directory_path() /
+                (std::string("tq_window_test_") + name + "-" + std::to_string(getpid()) + ".png");
     std::filesystem::remove(path);
     return path;
 }

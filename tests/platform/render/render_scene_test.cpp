@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -12,7 +13,7 @@ namespace tq {
 namespace {
 
 std::filesystem::path RenderContent() {
-    auto root = std::filesystem::temp_directory_path() / "tq-render-content";
+    auto root = std::filesystem::temp_directory_path() / ("tq-render-content-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "materials");
     std::ofstream(root / "materials" / "pink.json") << R"({ "color": [1, 0.5, 0.5], "texture": "art/gum.png" })";
     std::ofstream(root / "materials" / "sky.json") << R"(// comments are fine
