@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bare_coroutine.h"
 #include "platform/core/class_builder.h"
 #include "platform/engine/runtime.h"
 
@@ -18,7 +19,7 @@ constexpr int kRoutines = 10000;
 class Ticker final : public Behaviour {
     TQ_CLASS(Ticker, Behaviour)
 public:
-    // The same work as the bare coroutine below, on the same kind of counter.
+    // The same work as the bare coroutine of the baseline, on the same kind of counter.
     static Routine Tick(uint64_t& ticks) {
         for (;;) {
             ++ticks;
@@ -41,34 +42,7 @@ BENCHMARK(BM_RoutineResumes10k);
 
 void Ticker::Describe(ClassBuilder<Ticker>&) {}
 
-struct Bare {
-    struct promise_type {
-        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
-        void unhandled_exception() noexcept {}
-    };
-    std::coroutine_handle<promise_type> handle;
-};
-
-Bare BareTick(uint64_t& ticks) {
-    for (;;) {
-        ++ticks;
-        co_await std::suspend_always{};
-    }
-}
-
-void BM_Baseline_BareCoroutineResumes10k(benchmark::State& state) {
-    std::vector<uint64_t> ticks(kRoutines);
-    std::vector<std::coroutine_handle<>> handles;
-    for (int i = 0; i < kRoutines; ++i) handles.push_back(BareTick(ticks[static_cast<size_t>(i)]).handle);
-    for (auto _ : state) {
-        for (auto h : handles) h.resume();
-        benchmark::ClobberMemory();
-    }
-    for (auto h : handles) h.destroy();
-}
+void BM_Baseline_BareCoroutineResumes10k(benchmark::State& state) { bench::BareResumes(state, kRoutines); }
 BENCHMARK(BM_Baseline_BareCoroutineResumes10k);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_coroutine.h"
 #include "platform/core/class_builder.h"
 #include "platform/engine/runtime.h"
 
@@ -138,38 +139,9 @@ BENCHMARK(BM_RoutinesWaitingSeconds10k);
 void BM_RoutineResumes100k(benchmark::State& state) { RoutinesWaiting(state, 100000, false); }
 BENCHMARK(BM_RoutineResumes100k);
 
-struct Bare {
-    struct promise_type {
-        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
-        void unhandled_exception() noexcept {}
-    };
-    std::coroutine_handle<promise_type> handle;
-};
-
-Bare BareTick(uint64_t& ticks) {
-    for (;;) {
-        ++ticks;
-        co_await std::suspend_always{};
-    }
-}
-
-void BareResumes(benchmark::State& state, int count) {
-    std::vector<uint64_t> ticks(static_cast<size_t>(count));
-    std::vector<std::coroutine_handle<>> handles;
-    for (int i = 0; i < count; ++i) handles.push_back(BareTick(ticks[static_cast<size_t>(i)]).handle);
-    for (auto _ : state) {
-        for (auto h : handles) h.resume();
-        benchmark::ClobberMemory();
-    }
-    for (auto h : handles) h.destroy();
-}
-
-void BM_Baseline_BareResumes10k(benchmark::State& state) { BareResumes(state, 10000); }
+void BM_Baseline_BareResumes10k(benchmark::State& state) { bench::BareResumes(state, 10000); }
 BENCHMARK(BM_Baseline_BareResumes10k);
-void BM_Baseline_BareResumes100k(benchmark::State& state) { BareResumes(state, 100000); }
+void BM_Baseline_BareResumes100k(benchmark::State& state) { bench::BareResumes(state, 100000); }
 BENCHMARK(BM_Baseline_BareResumes100k);
 
 } // namespace

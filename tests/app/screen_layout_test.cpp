@@ -15,6 +15,7 @@
 #include "platform/core/transform.h"
 #include "platform/ui/ui_image.h"
 #include "support/child.h"
+#include "support/screen_box.h"
 
 namespace tq {
 namespace {
@@ -23,23 +24,13 @@ const std::pair<int, int> kScreens[] = {{1280, 720}, {800, 600}, {2560, 1080}};
 // Layouts do not depend on the frame rate; a slower one keeps the long waits cheap.
 constexpr float kFrame = 1.0f / 30;
 
-struct Box {
-    float left, bottom, right, top;
-};
+using Box = test::ScreenBounds;
 
 Box BoxOf(Child& c, const std::string& name) {
     SceneObject* o = c.world.Find(name);
     EXPECT_NE(o, nullptr) << name;
     if (!o || !o->GetComponent<RectLayout>()) return {0, 0, 0, 0};
-    const auto corners = o->GetComponent<RectLayout>()->ScreenCorners();
-    Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const Vec2& p : corners) {
-        b.left = std::min(b.left, p.x);
-        b.right = std::max(b.right, p.x);
-        b.bottom = std::min(b.bottom, p.y);
-        b.top = std::max(b.top, p.y);
-    }
-    return b;
+    return test::ScreenBoxOf(*o->GetComponent<RectLayout>());
 }
 
 // The clear room between two rectangles: negative when they overlap.

@@ -22,6 +22,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
 #include "support/child.h"
+#include "support/screen_box.h"
 
 namespace tq {
 namespace {
@@ -41,23 +42,7 @@ std::vector<std::string> GeneratedScenes() {
     return names;
 }
 
-struct Bounds {
-    float left, bottom, right, top;
-    float Width() const { return right - left; }
-    float Height() const { return top - bottom; }
-};
-
-Bounds ScreenBox(const RectLayout& rect) {
-    const auto c = rect.ScreenCorners();
-    Bounds b{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const Vec2& p : c) {
-        b.left = std::min(b.left, p.x);
-        b.right = std::max(b.right, p.x);
-        b.bottom = std::min(b.bottom, p.y);
-        b.top = std::max(b.top, p.y);
-    }
-    return b;
-}
+using Bounds = test::ScreenBounds;
 
 // The drawn pixels of a rasterised text, in image pixels, y down: `bottom` is the first
 // row with ink, `top` one past the last.
@@ -88,7 +73,7 @@ std::vector<SceneObject*> ReachableTargets(Child& c) {
         SceneObject& object = control->Object();
         auto* rect = object.GetComponent<RectLayout>();
         if (!object.ActiveInHierarchy() || !control->interactable || !rect) continue;
-        const Bounds b = ScreenBox(*rect);
+        const Bounds b = test::ScreenBoxOf(*rect);
         SceneObject* hit = c.world.runtime.Ui().Raycast({(b.left + b.right) / 2, (b.bottom + b.top) / 2});
         if (hit && IsBelow(*hit, object)) found.push_back(&object);
     }
@@ -99,13 +84,13 @@ std::vector<SceneObject*> ReachableTargets(Child& c) {
 void CheckScreen(Child& c, const std::string& where, std::set<std::string>& faults) {
     const std::vector<SceneObject*> targets = ReachableTargets(c);
     for (size_t i = 0; i < targets.size(); ++i) {
-        const Bounds a = ScreenBox(*targets[i]->GetComponent<RectLayout>());
+        const Bounds a = test::ScreenBoxOf(*targets[i]->GetComponent<RectLayout>());
         if (a.Width() < kSmallestTarget - 0.5f || a.Height() < kSmallestTarget - 0.5f)
             faults.insert(where + ": target " + targets[i]->name + " is " + std::to_string(int(a.Width())) + " x " +
                           std::to_string(int(a.Height())) + " px");
         for (size_t j = i + 1; j < targets.size(); ++j) {
             if (IsBelow(*targets[i], *targets[j]) || IsBelow(*targets[j], *targets[i])) continue;
-            const Bounds b = ScreenBox(*targets[j]->GetComponent<RectLayout>());
+            const Bounds b = test::ScreenBoxOf(*targets[j]->GetComponent<RectLayout>());
             const float w = std::min(a.right, b.right) - std::max(a.left, b.left);
             const float h = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
             if (w > 1 && h > 1)
@@ -119,7 +104,7 @@ void CheckScreen(Child& c, const std::string& where, std::set<std::string>& faul
             label->text.empty())
             continue;
         const Vec2 size = rect->Size();
-        const Bounds box = ScreenBox(*rect);
+        const Bounds box = test::ScreenBoxOf(*rect);
         if (size.x <= 0 || size.y <= 0) continue;
         const float scale = box.Width() / size.x;
         const auto block = LayoutUiText(label->text, label->StyleAt(scale), size.x * scale);
