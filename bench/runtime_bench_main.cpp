@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
                                      Growth("BM_StartQueueOneEnabledPerFrame"),
                                      {"BM_LoadScene/10000", "BM_Baseline_ParseJson/10000", 1.2},
                                      Growth("BM_LoadScene"),
+                                     // The parse itself should grow about linearly; for the record.
+                                     {"BM_Baseline_ParseJson/10000", "BM_Baseline_ParseJson/1000", 0},
                                  });
     if (!ReportHeap()) status = 1;
     return status;

@@ -59,7 +59,6 @@ void BM_LoadScene(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_ParseJson(benchmark::State& state) {
     const std::string text = SceneText(static_cast<int>(state.range(0)));
@@ -71,7 +70,22 @@ void BM_Baseline_ParseJson(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Baseline_ParseJson)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Each load is measured next to the parse of the same size, and each is the median of
+// several runs: one run of each, minutes apart on a busy machine, compares the machine's
+// moods more than the code.
+constexpr int kRuns = 7;
+BENCHMARK(BM_LoadScene)->Arg(1000)->Repetitions(kRuns)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ParseJson)
+    ->Arg(1000)
+    ->Repetitions(kRuns)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScene)->Arg(10000)->Repetitions(kRuns)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ParseJson)
+    ->Arg(10000)
+    ->Repetitions(kRuns)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tq

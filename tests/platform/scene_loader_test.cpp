@@ -271,6 +271,72 @@ TEST(SceneLoader, ReadsTextsAsTheJsonLibraryDoes) {
     }
 }
 
+// Bytes around the edges of UTF-8, in an id and in a comment: the library's verdict and
+// byte hold, and text that is whole arrives as it was written.
+TEST(SceneLoader, JudgesUtf8AsTheJsonLibraryDoes) {
+    const std::pair<const char*, std::string> sequences[] = {
+        {"Thai with its marks", "\xE0\xB8\x9F\xE0\xB8\xB1\xE0\xB8\x99"},
+        {"a four-byte emoji", "\xF0\x9F\xA6\xB7"},
+        {"the last code point", "\xF4\x8F\xBF\xBF"},
+        {"past the last code point", "\xF4\x90\x80\x80"},
+        {"an overlong slash", "\xC0\xAF"},
+        {"an overlong three-byte form", "\xE0\x80\xAF"},
+        {"an encoded surrogate", "\xED\xA0\x80"},
+        {"a lone continuation byte", "\x80"},
+        {"a character cut short", "\xE0\xB8"},
+        {"a byte that never starts one", "\xFF"},
+        {"eight plain letters then a cut character", "abcdefgh\xE0"},
+    };
+    for (const auto& [what, bytes] : sequences) {
+        const std::string texts[] = {
+            R"({ "objects": [ { "id": "a)" + bytes + R"(" } ] })",
+            "{ \"objects\": [ // " + bytes + "\n { \"id\": \"a\" } ] }",
+        };
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(what) + ": " + text);
+            std::string line;
+            std::string id;
+            try {
+                Json parsed = Json::parse(text, nullptr, true, true);
+                id = parsed["objects"][0]["id"];
+            } catch (const Json::parse_error& e) {
+                line = "fixture: not valid JSON (byte " + std::to_string(e.byte) + ")";
+            }
+            TestWorld world;
+            auto objects = world.Load(text);
+            if (line.empty()) {
+                ASSERT_EQ(objects.size(), 1u) << world.LogText();
+                EXPECT_EQ(objects[0]->FileId(), id);
+                EXPECT_TRUE(world.LogLines().empty()) << world.LogText();
+            } else {
+                EXPECT_TRUE(objects.empty());
+                EXPECT_EQ(world.LogLines(), std::vector<std::string>{line});
+            }
+        }
+    }
+}
+
+// Far more objects than the text's size suggests, so the ids' table grows while it is
+// filled: every id still finds its object, and a repeated one is still caught.
+TEST(SceneLoader, ManySmallObjectsKeepTheirIdsAndParents) {
+    constexpr int kCount = 4000;
+    std::string text = R"({"objects":[{"id":"0"})";
+    for (int i = 1; i < kCount; ++i)
+        text += R"(,{"id":")" + std::to_string(i) + R"(","parent":")" + std::to_string(i / 2) + R"("})";
+    text += R"(,{"id":"77"},{"id":"c","components":[{"class":"TextLabel","id":"3999"}]}]})";
+    TestWorld world;
+    auto objects = world.Load(text);
+    ASSERT_EQ(objects.size(), kCount + 2u);
+    for (int i = 1; i < kCount; ++i) {
+        Transform* parent = objects[static_cast<size_t>(i)]->transform.Parent();
+        ASSERT_TRUE(parent) << i;
+        EXPECT_EQ(parent->Object().FileId(), std::to_string(i / 2));
+    }
+    EXPECT_EQ(world.LogLines(),
+              (std::vector<std::string>{"fixture: object '77': id '77' is used twice",
+                                        "fixture: object 'c': component TextLabel: id '3999' is used twice"}));
+}
+
 // Cut and garbled copies of a real scene: the library's verdict holds, a text that is
 // not JSON gives one line with the library's byte and builds nothing, and the rest loads.
 TEST(SceneLoader, TruncatedAndGarbledScenesAreJudgedAsTheJsonLibraryJudges) {

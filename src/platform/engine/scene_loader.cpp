@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -28,6 +30,15 @@ enum OwnKey { kId, kName, kTag, kActive, kParent, kPosition, kRotation, kScale, 
 constexpr std::array<std::string_view, kOwnKeyCount> kOwnKeyNames = {"id",     "name",     "tag",      "active",
                                                                      "parent", "position", "rotation", "scale"};
 
+// Read for every key of every object: one compare, picked by length and first letter.
+int OwnKeyOf(std::string_view key) {
+    if (key.size() < 2) return -1;
+    for (int i = 0; i < kOwnKeyCount; ++i)
+        if (kOwnKeyNames[i].size() == key.size() && kOwnKeyNames[i][0] == key[0])
+            return kOwnKeyNames[i] == key ? i : -1;
+    return -1;
+}
+
 // One key of a component as the file gives it; its class reads the value once every
 // object of the file exists, so links may point forward.
 struct FieldEntry {
@@ -48,17 +59,81 @@ struct IdTarget {
     Component* component = nullptr;
 };
 
+// Ids of one file. A file holds thousands and most are looked up once, so a node each
+// would cost an allocation and a cache miss: the ids sit in one list in file order, and
+// a small open table of their places finds them.
+class IdTable {
+public:
+    void Reserve(size_t count) {
+        entries.reserve(count);
+        size_t wanted = 16;
+        while (wanted < count * 2) wanted *= 2;
+        if (wanted > slots.size()) Rehash(wanted);
+    }
+    void Clear() {
+        std::fill(slots.begin(), slots.end(), Slot{});
+        entries.clear();
+    }
+    const IdTarget* Find(std::string_view id) const {
+        if (slots.empty()) return nullptr;
+        size_t hash = std::hash<std::string_view>{}(id);
+        for (size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
+            const Slot& slot = slots[at];
+            if (!slot.place) return nullptr;
+            const Entry& entry = entries[slot.place - 1];
+            if (slot.check == Check(hash) && entry.id == id) return &entry.target;
+        }
+    }
+    // False when the id is taken already.
+    bool Add(std::string_view id, IdTarget target) {
+        if ((entries.size() + 1) * 2 > slots.size()) Rehash(std::max<size_t>(16, slots.size() * 2));
+        size_t hash = std::hash<std::string_view>{}(id);
+        for (size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
+            Slot& slot = slots[at];
+            if (!slot.place) {
+                entries.push_back({id, hash, target});
+                slot = {Check(hash), static_cast<uint32_t>(entries.size())};
+                return true;
+            }
+            if (slot.check == Check(hash) && entries[slot.place - 1].id == id) return false;
+        }
+    }
+
+private:
+    struct Entry {
+        std::string_view id; // views the object's or component's own copy, which stays put
+        size_t hash;
+        IdTarget target;
+    };
+    struct Slot {
+        uint32_t check = 0; // high bits of the hash: most misses end here, without the entry
+        uint32_t place = 0; // 1 + index in entries; 0 is free
+    };
+    static uint32_t Check(size_t hash) { return static_cast<uint32_t>(hash >> 32); }
+    void Rehash(size_t size) {
+        slots.assign(size, Slot{});
+        for (size_t i = 0; i < entries.size(); ++i) {
+            size_t at = entries[i].hash & (size - 1);
+            while (slots[at].place) at = (at + 1) & (size - 1);
+            slots[at] = {Check(entries[i].hash), static_cast<uint32_t>(i + 1)};
+        }
+    }
+
+    std::vector<Entry> entries;
+    std::vector<Slot> slots;
+};
+
 class FileReader final : public FieldReader {
 public:
     explicit FileReader(Runtime& runtime) : world(runtime) {}
 
     SceneObject* FindObject(std::string_view id) override {
-        auto it = ids.find(id);
-        return it == ids.end() ? nullptr : it->second.object;
+        const IdTarget* found = ids.Find(id);
+        return found ? found->object : nullptr;
     }
     Component* FindComponent(std::string_view id) override {
-        auto it = ids.find(id);
-        return it == ids.end() ? nullptr : it->second.component;
+        const IdTarget* found = ids.Find(id);
+        return found ? found->component : nullptr;
     }
     std::shared_ptr<ObjectTemplate> FindTemplate(std::string_view name, std::string& error) override {
         return world.FindTemplate(name, error);
@@ -68,10 +143,10 @@ public:
         return world.Assets().Find(path, make, error);
     }
     // False when the id is taken already.
-    bool Claim(std::string_view id, IdTarget target) { return ids.try_emplace(id, target).second; }
+    bool Claim(std::string_view id, IdTarget target) { return ids.Add(id, target); }
 
     Runtime& world;
-    std::unordered_map<std::string_view, IdTarget> ids;
+    IdTable ids;
 };
 
 class MapRemap final : public LinkRemap {
@@ -168,7 +243,7 @@ public:
     // Room for a text of this size, so the lists do not grow in steps while it is read.
     void ExpectBytes(size_t size) {
         size_t objects = size / 128;
-        reader.ids.reserve(objects);
+        reader.ids.Reserve(objects);
         built.reserve(objects);
         places.reserve(objects);
         pending.reserve(objects);
@@ -438,9 +513,8 @@ bool SceneLoader::Stream::Key(std::string_view name) {
         }
         break;
     case Frame::Object: {
-        auto known = std::find(kOwnKeyNames.begin(), kOwnKeyNames.end(), name);
-        if (known != kOwnKeyNames.end()) {
-            ownKey = static_cast<OwnKey>(known - kOwnKeyNames.begin());
+        if (int known = OwnKeyOf(name); known >= 0) {
+            ownKey = static_cast<OwnKey>(known);
             slot = Slot::Own;
         } else if (name == "components") {
             slot = Slot::ComponentList;
@@ -532,7 +606,7 @@ void SceneLoader::Stream::NotAnObject(const Json& value) {
 
 void SceneLoader::Stream::StartAgain() {
     // Ids point into the objects; forget them first.
-    reader.ids.clear();
+    reader.ids.Clear();
     pending.clear();
     withParent.clear();
     built.clear();
@@ -805,6 +879,53 @@ bool FastParserAgrees(std::string_view text) {
     return true;
 }
 
+// Well-formed UTF-8 throughout (overlong forms, surrogates and code points past U+10FFFF
+// refused), checked a word at a time where the text is ASCII, as scene files mostly are.
+// A text that passes needs no check of each string while it is parsed.
+bool IsWellFormedUtf8(std::string_view text) {
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = at + text.size();
+    auto continues = [&](const unsigned char* p, unsigned char low, unsigned char high) {
+        return p < end && *p >= low && *p <= high;
+    };
+    while (at < end) {
+        if (end - at >= 8) {
+            uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (!(word & 0x8080808080808080ull)) {
+                at += 8;
+                continue;
+            }
+        }
+        unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            if (!continues(at + 1, 0x80, 0xBF)) return false;
+            at += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+            if (!continues(at + 1, low, high) || !continues(at + 2, 0x80, 0xBF)) return false;
+            at += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            unsigned char low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+            if (!continues(at + 1, low, high) || !continues(at + 2, 0x80, 0xBF) || !continues(at + 3, 0x80, 0xBF))
+                return false;
+            at += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <unsigned kFlags>
+bool ParseFast(std::string_view body, FastEvents& events) {
+    rapidjson::MemoryStream input(body.data(), body.size());
+    rapidjson::Reader parser;
+    return static_cast<bool>(parser.Parse<kFlags>(input, events));
+}
+
 } // namespace
 
 void SceneLoader::Report(const std::string& where, const std::string& problem) {
@@ -839,11 +960,12 @@ std::optional<SceneObjects> SceneLoader::Load(std::string_view fileLabel, std::s
         Stream stream(*this);
         stream.ExpectBytes(body.size());
         FastEvents events(stream, body.find("\\u") != std::string_view::npos);
-        rapidjson::MemoryStream input(body.data(), body.size());
-        rapidjson::Reader parser;
-        constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                                    rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag;
-        if (parser.Parse<kFlags>(input, events)) {
+        constexpr unsigned kFlags =
+            rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag;
+        // Bad bytes in a comment are allowed; then each string is checked while it is read.
+        bool parsed = IsWellFormedUtf8(body) ? ParseFast<kFlags>(body, events)
+                                             : ParseFast<kFlags | rapidjson::kParseValidateEncodingFlag>(body, events);
+        if (parsed) {
             holding = false;
             return stream.Finish();
         }
