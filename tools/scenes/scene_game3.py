@@ -86,7 +86,7 @@ score and lights the stars, and the child goes back to the map (or plays again).
         curve("anchoredPosition", hops + [[4.0, hops[0][1]]], step=True)], wrap="Loop"))
 
     shield(s)
-    dialogue_box(s, centre=DIALOGUE_CENTRE, size=DIALOGUE_SIZE, guide=(-505, 200), name_below=True,
+    dialogue_box(s, centre=DIALOGUE_CENTRE, size=DIALOGUE_SIZE, guide=(-505, 158), name_below=True,
                  hand_at=(DIALOGUE_SIZE[0] / 2 - 75, -DIALOGUE_SIZE[1] / 2 - 34, 0))
     result_panel(s, MAX_STAGE * 10, "ไปด่านต่อไป")
     fader(s)
