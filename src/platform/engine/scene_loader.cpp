@@ -23,7 +23,7 @@ namespace {
 
 // A component's "id" names it in the file; a number there is instead the class's own
 // field of that name, for the few game classes that have one.
-bool IdIsField(const ClassInfo& info, const Json& value) { return value.is_number() && info.FindField("id"); }
+bool IdIsField(const ClassInfo& info, bool isNumber) { return isNumber && info.FindField("id"); }
 
 // The keys of an object that the loader reads itself, in the order it reads them.
 enum OwnKey { kId, kName, kTag, kActive, kParent, kPosition, kRotation, kScale, kOwnKeyCount };
@@ -44,6 +44,16 @@ int OwnKeyOf(std::string_view key) {
 struct FieldEntry {
     std::string key;
     Json value;
+    // Text stays plain until its class reads it: most texts are short and need no
+    // allocation that way, where a JSON text always has one.
+    std::string text;
+    bool isText = false;
+
+    bool IsNumber() const { return !isText && value.is_number(); }
+    const std::string* Text() const {
+        if (isText) return &text;
+        return value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
+    }
 };
 
 struct PendingComponent {
@@ -217,11 +227,11 @@ void SortKeys(std::vector<FieldEntry>& fields, size_t first) {
     fields.erase(kept, fields.end());
 }
 
-const Json* FindKey(const std::vector<FieldEntry>& fields, size_t first, size_t end, std::string_view key) {
+const FieldEntry* FindKey(const std::vector<FieldEntry>& fields, size_t first, size_t end, std::string_view key) {
     auto begin = fields.begin() + static_cast<std::ptrdiff_t>(first);
     auto stop = fields.begin() + static_cast<std::ptrdiff_t>(end);
     auto it = std::lower_bound(begin, stop, key, [](const FieldEntry& f, std::string_view k) { return f.key < k; });
-    return it != stop && it->key == key ? &it->value : nullptr;
+    return it != stop && it->key == key ? &*it : nullptr;
 }
 
 } // namespace
@@ -380,6 +390,14 @@ bool SceneLoader::Stream::Text(std::string_view text) {
             value.Reset();
             value.present = value.isText = true;
             value.text = text;
+            ValueDone();
+            return true;
+        }
+        if (slot == Slot::Field) {
+            FieldEntry& entry = fields.emplace_back();
+            entry.key = std::move(fieldKey);
+            entry.text = text;
+            entry.isText = true;
             ValueDone();
             return true;
         }
@@ -588,7 +606,8 @@ void SceneLoader::Stream::Deliver(Json&& value) {
         break;
     }
     case Slot::Field:
-        fields.push_back({std::move(fieldKey), std::move(value)});
+        fields.emplace_back().key = std::move(fieldKey);
+        fields.back().value = std::move(value);
         break;
     case Slot::ClassName:
         components.back().classIsText = false;
@@ -720,12 +739,12 @@ void SceneLoader::Stream::FinishObject() {
             continue;
         }
         Component* component = object->AddComponent(*info);
-        const Json* idOf = FindKey(fields, entry.firstField, entry.endField, "id");
-        if (idOf && !IdIsField(*info, *idOf)) {
-            if (!idOf->is_string() || idOf->get_ref<const std::string&>().empty()) {
+        const FieldEntry* idOf = FindKey(fields, entry.firstField, entry.endField, "id");
+        if (idOf && !IdIsField(*info, idOf->IsNumber())) {
+            if (!idOf->Text() || idOf->Text()->empty()) {
                 loader.Report(where() + ": component " + className, "field 'id': expected a non-empty string");
             } else {
-                component->componentId = idOf->get_ref<const std::string&>();
+                component->componentId = *idOf->Text();
                 if (!reader.Claim(component->componentId, {nullptr, component}))
                     loader.Report(where() + ": component " + className,
                                   "id '" + component->componentId + "' is used twice");
@@ -786,18 +805,21 @@ void SceneLoader::Stream::LinkParents() {
 }
 
 void SceneLoader::Stream::ReadFields() {
+    Json text; // a text field's value, as its class reads it
     for (const PendingComponent& p : pending) {
         const ClassInfo& info = p.component->Class();
         auto where = [&] { return Where(p.object, *built[p.object]) + ": component " + info.name; };
         for (size_t i = p.firstField; i < p.endField; ++i) {
-            const auto& [key, value] = fields[i];
-            if (key == "id" && !IdIsField(info, value)) continue;
+            FieldEntry& entry = fields[i];
+            const std::string& key = entry.key;
+            if (key == "id" && !IdIsField(info, entry.IsNumber())) continue;
             const FieldInfo* field = info.FindField(key);
             if (!field) {
                 loader.Report(where(), "field '" + key + "': no such field");
                 continue;
             }
-            std::string error = field->Read(*p.component, value, reader);
+            if (entry.isText) text = std::move(entry.text);
+            std::string error = field->Read(*p.component, entry.isText ? text : entry.value, reader);
             if (!error.empty()) loader.Report(where(), "field '" + key + "': " + error);
         }
     }
