@@ -414,6 +414,15 @@ private:
 
 } // namespace
 
+Vec3 MoverReach(const MoverSettings& settings, Vec3 displacement) {
+    // Probes reach this far past a touch; a little more spares rounding.
+    constexpr float kProbeReach = 2 * kProbe + 5e-3f;
+    float sideways =
+        MoverLength(Horizontal(displacement)) + std::abs(displacement.y) + settings.skinWidth + kProbeReach;
+    float upright = MoverLength(displacement) + settings.stepOffset + settings.skinWidth + kProbeReach;
+    return {sideways, upright, sideways};
+}
+
 void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
                  MoverResult& result) {
     Mover(solids, result.sweepRoom, settings).Move(start, displacement, result);
