@@ -1,12 +1,10 @@
 #include "group_committer.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <future>
 
 namespace tq {
-namespace {} // namespace
 
 GroupCommitter::GroupCommitter(CommitBatch commitBatch, std::size_t batchLimit, std::function<void()> whenIdle)
     : commit(std::move(commitBatch)), maxBatch(batchLimit), idleWork(std::move(whenIdle)), writer([this] { Loop(); }) {}

@@ -48,13 +48,12 @@ TEST(JournalSizeTest, StaysBoundedUnderASteadyStreamOfSaves) {
     for (int c = 0; c < kJournalClients; ++c) {
         clients.emplace_back([&, c] {
             for (int n = 0; n < kJournalSavesEach; ++n) {
-                const SaveOutcome outcome =
-                    store.SaveNow({JournalToken(c, n), {"ผู้เล่น", "7", "ครูใจดี", "คุณครู", (c * 131 + n * 17) % 1700}, "", false});
+                const SaveOutcome outcome = store.SaveNow(
+                    {JournalToken(c, n), {"ผู้เล่น", "7", "ครูใจดี", "คุณครู", (c * 131 + n * 17) % 1700}, "", false});
                 if (outcome != SaveOutcome::Stored) ++failed;
                 const long long now = FileBytes(journal);
                 long long seen = largest;
-                while (now > seen && !largest.compare_exchange_weak(seen, now)) {
-                }
+                while (now > seen && !largest.compare_exchange_weak(seen, now)) {}
             }
         });
     }
