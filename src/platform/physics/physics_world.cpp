@@ -1088,12 +1088,11 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     settings.wasGrounded = mover.isGrounded;
     Vec3 start = FromBullet(Placement(*proxy, pose).getOrigin());
 
-    // One gather over all the move can reach: any slide stays within its length, the
-    // step-up lifts by the step offset, and the skin reaches further still.
-    float reach = Length(displacement) + settings.stepOffset + settings.skinWidth + kTouchDistance;
+    // One gather over all the move can reach.
+    Vec3 reach = MoverReach(settings, displacement);
     Vec3 extent(settings.radius, settings.height * 0.5f, settings.radius);
-    moverGather.GatherFor(*broadphase, *proxy->body, start - extent - Vec3(reach), start + extent + Vec3(reach),
-                          displacement, mover.Object(), moverSolids);
+    moverGather.GatherFor(*broadphase, *proxy->body, start - extent - reach, start + extent + reach, displacement,
+                          mover.Object(), moverSolids);
     MoveCapsule(moverSolids, settings, start, displacement, moverResult);
     const MoverResult& result = moverResult;
 
