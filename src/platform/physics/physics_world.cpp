@@ -914,8 +914,7 @@ void PhysicsWorldImpl::GatherContacts(std::vector<std::pair<ContactKey, Contact>
             bool swapped = c0->serial > c1->serial;
             ContactKey key = swapped ? ContactKey{c1->serial, c0->serial} : ContactKey{c0->serial, c1->serial};
             // Points linger a little after parting; only a close one starts a contact.
-            if (point.getDistance() >= kTouchDistance && !touching.Contains(key))
-                continue;
+            if (point.getDistance() >= kTouchDistance && !touching.Contains(key)) continue;
             if (!now.empty() && now.back().first == key) continue; // more points of the same pair
             Contact contact;
             contact.a = swapped ? c1 : c0;

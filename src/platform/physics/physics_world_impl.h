@@ -239,7 +239,7 @@ private:
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
     uint64_t proxiesAdded = 0; // since the broadphase tree was last rebalanced
 
-    ContactSet touching, touchingNext; // pairs touching after the last step, and after this one
+    ContactSet touching, touchingNext;                       // pairs touching after the last step, and after this one
     std::vector<std::pair<ContactKey, Contact>> contactsNow; // a step's working room
     std::vector<HeldContact> moverTouches;                   // since the last step
     std::vector<HeldContact> lastMoverTouches;               // up to the last step
