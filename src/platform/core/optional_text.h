@@ -25,6 +25,8 @@ public:
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
     bool empty() const { return !value; }
+    size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
     bool operator==(std::string_view other) const { return str() == other; }
 
     friend std::string operator+(const char* a, const OptionalText& b) { return a + b.str(); }

@@ -11,6 +11,7 @@
 #include "platform/core/link.h"
 #include "platform/core/object_name.h"
 #include "platform/core/object_tag.h"
+#include "platform/core/optional_text.h"
 #include "platform/core/transform.h"
 
 namespace tq {
@@ -36,7 +37,7 @@ public:
         return static_cast<R&>(*host);
     }
     SceneHost& Host() const { return *host; }
-    const std::string& FileId() const { return fileId; }
+    const std::string& FileId() const { return fileId.str(); }
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
@@ -72,12 +73,13 @@ public:
     uint64_t ComponentsVersion() const { return componentsVersion; }
 
     // Made on the first link to this object: most objects are never linked.
-    const std::shared_ptr<LinkAnchor>& Anchor() const {
+    using LinkOwner = SceneObject;
+    LinkAnchor* Anchor() const {
         if (!anchor) {
-            anchor = std::make_shared<LinkAnchor>();
+            anchor = AnchorHold(new LinkAnchor(const_cast<SceneObject*>(this)));
             anchor->alive = !destroyed;
         }
-        return anchor;
+        return anchor.get();
     }
 
     template <class T>
@@ -101,13 +103,13 @@ private:
     void OnParentChanged();
 
     SceneHost* host;
-    std::string fileId;
+    OptionalText fileId; // only objects read from a file have one
     std::vector<std::unique_ptr<Component>> components;
-    mutable std::shared_ptr<LinkAnchor> anchor;
-    bool activeSelf = true;
-    bool activeInHierarchy = true;
+    mutable AnchorHold anchor;
     uint64_t componentsVersion = 0;
     uint64_t sceneOrder = 0; // place in the scene, given when the object goes live
+    bool activeSelf = true;
+    bool activeInHierarchy = true;
     bool live = false;
     bool destroyed = false;
     bool tagIndexed = false; // in the runtime's tag index: live, active, not destroyed, tagged
