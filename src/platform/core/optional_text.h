@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,7 @@ public:
     friend std::string operator+(std::string&& a, const OptionalText& b) { return std::move(a) + b.str(); }
     friend std::string operator+(const OptionalText& a, const char* b) { return a.str() + b; }
     friend std::string operator+(const OptionalText& a, const std::string& b) { return a.str() + b; }
+    friend std::ostream& operator<<(std::ostream& out, const OptionalText& text) { return out << text.str(); }
 
 private:
     static const std::string& Empty() {

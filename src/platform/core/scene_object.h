@@ -68,9 +68,9 @@ public:
     T* GetComponentInChildren() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
-    // Changes whenever a component is added or removed, so lists built from the
-    // components can tell when they are out of date.
-    uint64_t ComponentsVersion() const { return componentsVersion; }
+    // Changes whenever a component is added, so lists built from the components can
+    // tell when they are out of date. Components leave only with their object.
+    uint64_t ComponentsVersion() const { return components.size(); }
 
     // Made on the first link to this object: most objects are never linked.
     using LinkOwner = SceneObject;
@@ -106,7 +106,6 @@ private:
     OptionalText fileId; // only objects read from a file have one
     std::vector<std::unique_ptr<Component>> components;
     mutable AnchorHold anchor;
-    uint64_t componentsVersion = 0;
     uint64_t sceneOrder = 0; // place in the scene, given when the object goes live
     bool activeSelf = true;
     bool activeInHierarchy = true;
