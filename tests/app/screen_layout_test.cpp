@@ -1,6 +1,6 @@
 // What a child sees at a tablet's, an old monitor's and a wide screen's shape: the
 // ending's buttons stand apart, and while the guide speaks her box, picture, name tag and
-// pointing hand leave in sight the things she speaks of; the result panel's buttons stand
+// pointing hand leave in sight the things she speaks of and the score; the result panel's buttons stand
 // on plain ground.
 
 #include <gtest/gtest.h>
@@ -105,12 +105,12 @@ TEST(ScreenLayout, TheGuidesWordsLeaveWhatSheSpeaksOfInSight) {
         {"Game8",
          {"tool.toothbrush", "tool.floss", "tool.fluoride", "tool.toothbrush.caption", "tool.floss.caption",
           "tool.fluoride.caption", "stain0", "stain3"}},
-        {"Game3", {"choice0", "choice1", "choice2", "choice3", "glass"}},
-        {"Game2", {"foods", "tooth.healthy.picture", "tooth.bad.picture"}},
-        {"Game5", {"page0.picture0", "page0.picture4", "page0.shadow0.card", "page0.shadow4.card"}},
-        {"Game6", {"board1.c0", "board1.c2", "board1.c3", "board1.c5"}},
-        {"Game4", {"count1.left", "count1.right", "count1.box"}},
-        {"Game7", {"spawn0", "spawn5"}},
+        {"Game3", {"choice0", "choice1", "choice2", "choice3", "glass", "scoreBox"}},
+        {"Game2", {"foods", "tooth.healthy.picture", "tooth.bad.picture", "scoreBox"}},
+        {"Game5", {"page0.picture0", "page0.picture4", "page0.shadow0.card", "page0.shadow4.card", "scoreBox"}},
+        {"Game6", {"board1.c0", "board1.c2", "board1.c3", "board1.c5", "scoreBox"}},
+        {"Game4", {"count1.left", "count1.right", "count1.box", "scoreBox"}},
+        {"Game7", {"spawn0", "spawn5", "scoreBox"}},
     };
     for (const Speech& speech : speeches) {
         for (const auto& [w, h] : kScreens) {

@@ -37,7 +37,7 @@ score and lights the stars, and the child goes back to the map (or plays again).
     s.obj("background", "canvas", [stretch(), image("art/bg_kitchen.png", crop=True)])
 
     # Score, and the clock beside the hourglass.
-    s.obj("scoreBox", "canvas", [rect((-488, 312), (250, 72)), image("art/panel_name.png")])
+    s.obj("scoreBox", "canvas", [rect((-522, 312), (230, 72)), image("art/panel_name.png")])
     s.obj("scoreBox.icon", "scoreBox", [rect((-80, 2), (58, 58)), image("art/emoji_star.png")])
     s.obj("scoreBox.text", "scoreBox", [rect((30, 2), (150, 60)),
                                         label("0", 40, INK, bold=True, wrap=False, id="scoreLabel")])
@@ -86,8 +86,8 @@ score and lights the stars, and the child goes back to the map (or plays again).
         curve("anchoredPosition", hops + [[4.0, hops[0][1]]], step=True)], wrap="Loop"))
 
     shield(s)
-    dialogue_box(s, centre=DIALOGUE_CENTRE, size=DIALOGUE_SIZE, guide=(-505, 200), name_below=True,
-                 hand_at=(DIALOGUE_SIZE[0] / 2 - 75, -DIALOGUE_SIZE[1] / 2 - 34, 0))
+    dialogue_box(s, centre=DIALOGUE_CENTRE, size=DIALOGUE_SIZE, guide=(-518, 145), guide_size=(210, 234),
+                 name_below=True, hand_at=(DIALOGUE_SIZE[0] / 2 - 75, -DIALOGUE_SIZE[1] / 2 - 34, 0))
     result_panel(s, MAX_STAGE * 10, "ไปด่านต่อไป")
     fader(s)
 
