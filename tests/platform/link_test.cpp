@@ -20,9 +20,7 @@ public:
     Link<Behaviour> behaviour;
     std::vector<Link<LinkKeeper>> copies;
 };
-void LinkKeeper::Describe(ClassBuilder<LinkKeeper>& c) {
-    TQ_FIELD(c, object);
-}
+void LinkKeeper::Describe(ClassBuilder<LinkKeeper>& c) { TQ_FIELD(c, object); }
 
 TEST(Links, ReadTheirTargetThroughEveryBaseAndGoUnsetWithIt) {
     TestWorld world;
