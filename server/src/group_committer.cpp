@@ -1,21 +1,10 @@
 #include "group_committer.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <future>
 
 namespace tq {
-namespace {
-
-// How long a commit may wait for the clients of the last one to come back: about one commit's
-// time (a client that misses this commit waits for it and then for one more), within bounds.
-constexpr auto kMinGather = std::chrono::microseconds(200);
-constexpr auto kMaxGather = std::chrono::microseconds(5000);
-// The longest pause between two saves of one gathering.
-constexpr auto kArrivalGap = std::chrono::microseconds(300);
-
-} // namespace
 
 GroupCommitter::GroupCommitter(CommitBatch commitBatch, std::size_t batchLimit, std::function<void()> whenIdle)
     : commit(std::move(commitBatch)), maxBatch(batchLimit), idleWork(std::move(whenIdle)), writer([this] { Loop(); }) {}
@@ -97,27 +86,11 @@ void GroupCommitter::Loop() {
                 wake.wait(lock, ready);
             }
             if (saves.empty() && tasks.empty()) return;
-            // The clients of the last batch are sending their next saves right now: waiting a
-            // moment for them gives all of them one sync instead of two for most. The first of
-            // them may take a while (its answer had to reach it); the rest come close behind, and
-            // one that lags far behind them (a client the scheduler put aside) is not waited for:
-            // it joins the next commit, which the others will need anyway.
-            if (!stopping && !saves.empty() && saves.size() < expected) {
-                const auto deadline =
-                    std::chrono::steady_clock::now() +
-                    std::clamp<std::chrono::steady_clock::duration>(commitTime, kMinGather, kMaxGather);
-                auto until = deadline;
-                for (std::size_t seen = saves.size(); !stopping && saves.size() < expected; seen = saves.size()) {
-                    if (!wake.wait_until(lock, until, [&] { return stopping || saves.size() > seen; })) break;
-                    until = std::min(deadline, std::chrono::steady_clock::now() + kArrivalGap);
-                }
-            }
             todo.swap(tasks);
             while (!saves.empty() && batch.size() < maxBatch) {
                 batch.push_back(std::move(saves.front()));
                 saves.pop_front();
             }
-            committing = batch.size();
             busy = true;
         }
         for (auto& task : todo) {
@@ -128,15 +101,12 @@ void GroupCommitter::Loop() {
             }
         }
         if (!batch.empty()) {
-            const auto started = std::chrono::steady_clock::now();
             std::string failure;
             try {
                 commit(batch);
             } catch (const std::exception& error) {
                 failure = error.what();
             }
-            // Smoothed, so one slow sync does not stretch the next waits.
-            commitTime += (std::chrono::steady_clock::now() - started - commitTime) / 4;
             for (auto& save : batch) {
                 try {
                     if (failure.empty()) {
@@ -151,8 +121,6 @@ void GroupCommitter::Loop() {
         }
         {
             std::lock_guard lock(mutex);
-            // The clients just answered and those that queued meanwhile: the next commit's share.
-            expected = std::min(maxBatch, std::max<std::size_t>(1, committing + saves.size()));
             busy = false;
             if (saves.empty() && tasks.empty()) idle.notify_all();
         }

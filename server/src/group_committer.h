@@ -19,9 +19,10 @@ struct PendingSave {
     SaveOutcome outcome = SaveOutcome::Stored; // the commit marks duplicates here
 };
 
-// The one writer of a store. Saves that arrive while a commit is on its way to disk wait and go
-// together into the next transaction, so many saves share one sync; each is acknowledged only
-// after that commit returned.
+// The one writer of a store. A commit starts as soon as the writer is free; saves that arrive
+// while one is on its way to disk wait and go together into the next, so under load many saves
+// share one sync without anyone waiting on a timer. Each is acknowledged only after its commit
+// returned.
 class GroupCommitter {
 public:
     // Stores the whole batch in one transaction or throws; runs on the writer thread only.
@@ -54,9 +55,6 @@ private:
     std::condition_variable idle;
     std::deque<PendingSave> saves;
     std::deque<std::function<void()>> tasks;
-    std::size_t committing = 0; // saves in the commit under way
-    std::size_t expected = 1;   // saves the next commit waits a moment for
-    std::chrono::steady_clock::duration commitTime = std::chrono::milliseconds(1); // writer thread only
     bool busy = false;
     bool stopping = false;
     std::thread writer; // last: it starts once everything above is ready

@@ -11,6 +11,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -47,6 +49,16 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kTooManyConnections =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: 32\r\n"
     "Retry-After: 1\r\nConnection: close\r\n\r\n{\"error\":\"too many connections\"}";
+
+// The store's writer and its checkpointer, and the clients on the same machine.
+constexpr std::size_t kCoresBesideIo = 3;
+
+std::size_t UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<std::size_t>(CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 Clock::duration Seconds(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -449,7 +461,7 @@ struct HttpServer::Impl {
     void RefuseConnection(tcp::socket socket);
     void BeginStop();
     void CheckDrained();
-    static void RunLoop(asio::io_context& context);
+    static void RunLoop(asio::io_context& context, bool spin);
 
     // Sessions refer to the core and the TLS context, so the io_contexts come after them and go first.
     ServerCore core;
@@ -465,6 +477,7 @@ struct HttpServer::Impl {
     Clock::time_point drainDeadline;
     int port = 0;
     bool acceptErrorReported = false;
+    bool spin = false;
 };
 
 namespace {
@@ -507,6 +520,9 @@ HttpServer::Impl::Impl(const HttpOptions& settings, Handler onRequest, Observer 
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) throw std::runtime_error("cannot listen on " + where + ": " + ec.message());
     port = acceptor.local_endpoint().port();
+    // Looking for work before sleeping only pays with cores to spare: on a small machine a
+    // spinning thread takes the core the store's writer needs to answer the saves it waits for.
+    spin = UsableCores() >= contexts.size() + kCoresBesideIo;
     Accept();
 }
 
@@ -578,9 +594,13 @@ void HttpServer::Impl::CheckDrained() {
     drainTimer.async_wait([this](ErrorCode) { CheckDrained(); });
 }
 
-void HttpServer::Impl::RunLoop(asio::io_context& context) {
+void HttpServer::Impl::RunLoop(asio::io_context& context, bool spin) {
     for (;;) {
         try {
+            if (!spin) {
+                context.run();
+                return;
+            }
             // A thread that has just answered looks for the next request a moment before it
             // sleeps: on a busy machine a sleeping thread can wait milliseconds for a processor
             // once woken, far longer than keep-alive clients take to send again.
@@ -612,9 +632,9 @@ std::size_t HttpServer::OpenConnections() const { return impl->core.connections.
 void HttpServer::Run() {
     std::vector<std::thread> others;
     for (std::size_t i = 1; i < impl->contexts.size(); ++i) {
-        others.emplace_back([this, i] { Impl::RunLoop(*impl->contexts[i]); });
+        others.emplace_back([this, i] { Impl::RunLoop(*impl->contexts[i], impl->spin); });
     }
-    Impl::RunLoop(*impl->contexts.front());
+    Impl::RunLoop(*impl->contexts.front(), impl->spin);
     for (auto& thread : others) thread.join();
 }
 

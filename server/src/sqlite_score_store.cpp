@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "save_batch.h"
@@ -57,10 +58,55 @@ CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
 constexpr std::size_t kMaxBatch = 512;
 // One for each HTTP thread, as a rule; a thread that finds none left asks a worker.
 constexpr int kVersionReaders = 4;
-// Journal pages after which the checkpointer copies them into the main file.
-constexpr int kCheckpointFrames = 4000;
 
 using Transaction = ScopedTransaction<SqliteConnection>;
+
+// A batch writes many rows of a kind in a few statements: one statement per row costs the
+// writer more than the rows themselves. Prepared once per row count, so at most this many.
+constexpr std::size_t kRowsPerStatement = 64;
+
+// The statement head followed by rows of width placeholders each, for each row count up to the
+// limit; index 0 is unused.
+std::vector<std::string> MultiRowSql(const std::string& head, int width, const std::string& tail) {
+    std::vector<std::string> texts(kRowsPerStatement + 1);
+    std::string rows;
+    int next = 1;
+    for (std::size_t count = 1; count <= kRowsPerStatement; ++count) {
+        rows += count == 1 ? "(" : ",(";
+        for (int column = 0; column < width; ++column) {
+            rows += (column == 0 ? "?" : ",?") + std::to_string(next++);
+        }
+        rows += ")";
+        texts[count] = head + rows + tail;
+    }
+    return texts;
+}
+
+const std::string& TreeAddSql(std::size_t rows) {
+    static const std::vector<std::string> texts =
+        MultiRowSql("INSERT INTO score_tree (node, count) VALUES ", 2,
+                    " ON CONFLICT (node) DO UPDATE SET count = count + excluded.count");
+    return texts[rows];
+}
+
+const std::string& InsertScoresSql(std::size_t rows) {
+    static const std::vector<std::string> texts = MultiRowSql(
+        "INSERT INTO scores (token, name, age, buddy_name, buddy_type, score, tie, saved_at, hidden) VALUES ", 9, "");
+    return texts[rows];
+}
+
+const std::string& KnownTokensSql(std::size_t count) {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> each(kRowsPerStatement + 1);
+        std::string list;
+        for (std::size_t n = 1; n <= kRowsPerStatement; ++n) {
+            list += (n == 1 ? "?" : ",?") + std::to_string(n);
+            each[n] = "SELECT token FROM scores WHERE token IN (" + list + ")";
+        }
+        return each;
+    }();
+    return texts[count];
+}
 
 bool HasColumn(SqliteConnection& db, const char* table, const char* column) {
     auto query = db.Query("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
@@ -130,10 +176,19 @@ int SqliteScoreStore::AfterCommit(void* self, sqlite3*, const char*, int frames)
     if (frames < store->checkpointAskedAt) store->checkpointAskedAt = 0; // the journal started over
     // Once per so many new pages, not after every commit past the mark: under steady saves a
     // checkpoint never quite catches up, and one each commit would sync the main file as often.
-    if (frames < kCheckpointFrames || frames - store->checkpointAskedAt < kCheckpointFrames) return SQLITE_OK;
+    if (frames < store->options.checkpointFrames || frames - store->checkpointAskedAt < store->options.checkpointFrames)
+        return SQLITE_OK;
     store->checkpointAskedAt = frames;
     store->WantCheckpoint();
     return SQLITE_OK;
+}
+
+void SqliteScoreStore::CatchUpCheckpoint() {
+    try {
+        writer->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const StoreError& failure) {
+        LogStoreError(std::string("checkpoint: ") + failure.what());
+    }
 }
 
 void SqliteScoreStore::WantCheckpoint() {
@@ -154,6 +209,11 @@ void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
         try {
             // Passive: copies what no reader still needs and never holds up the writer.
             db->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+            // Under steady saves the writer always added frames meanwhile, so this checkpoint is
+            // never complete and the journal never starts over: it grows without end, and each
+            // sync of a growing file costs a journal commit of the file system too. The writer
+            // copies the few frames left between two batches, and its next commit starts over.
+            committer.Run([this] { CatchUpCheckpoint(); });
         } catch (const StoreError& failure) {
             LogStoreError(std::string("checkpoint: ") + failure.what());
         }
@@ -235,6 +295,8 @@ std::unique_ptr<SqliteConnection> SqliteScoreStore::Open(bool reader) const {
     }
     db->Exec(options.syncEveryCommit ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
     db->Exec("PRAGMA mmap_size = 268435456");
+    // Statement journals of the writer's batches in memory, not a new temporary file each.
+    if (!reader) db->Exec("PRAGMA temp_store = MEMORY");
     if (reader) db->Exec("PRAGMA query_only = 1");
     return db;
 }
@@ -310,11 +372,15 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
     CheckStillOurs();
     Transaction transaction(*writer, "BEGIN IMMEDIATE");
     {
-        auto exists = writer->Query("SELECT 1 FROM scores WHERE token = ?1");
+        std::set<std::string, std::less<>> known;
+        for (std::size_t at = 0; at < batch.size(); at += kRowsPerStatement) {
+            const std::size_t count = std::min(kRowsPerStatement, batch.size() - at);
+            auto find = writer->Query(KnownTokensSql(count).c_str());
+            for (std::size_t i = 0; i < count; ++i) find->Bind(static_cast<int>(i + 1), batch[at + i].record.token);
+            while (find->Step()) known.insert(find->Text(0));
+        }
         for (auto& save : batch) {
-            exists->Bind(1, save.record.token);
-            if (exists->Step()) save.outcome = SaveOutcome::Duplicate;
-            exists->Reset();
+            if (known.contains(save.record.token)) save.outcome = SaveOutcome::Duplicate;
         }
     }
     MarkRepeatedTokens(batch);
@@ -329,18 +395,26 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
     const std::vector<std::int64_t> ties = AssignTies(batch, firstTie);
     const std::string now = UtcText(std::chrono::system_clock::now());
     {
-        auto insert =
-            writer->Query("INSERT INTO scores (token, name, age, buddy_name, buddy_type, score, tie, saved_at, hidden) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        std::vector<std::size_t> stored;
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            const StoredRecord& stored = batch[i].record;
-            if (batch[i].outcome != SaveOutcome::Stored) continue;
-            const ScoreRecord& record = stored.record;
-            insert->Bind(1, stored.token).Bind(2, record.name).Bind(3, record.age).Bind(4, record.buddyName);
-            insert->Bind(5, record.buddyType).Bind(6, record.score).Bind(7, ties[i]);
-            insert->Bind(8, stored.savedAt.empty() ? now : stored.savedAt).Bind(9, stored.hidden ? 1 : 0);
+            if (batch[i].outcome == SaveOutcome::Stored) stored.push_back(i);
+        }
+        // Nine values a row: well within the bound on a statement's parameters.
+        for (std::size_t at = 0; at < stored.size(); at += kRowsPerStatement) {
+            const std::size_t count = std::min(kRowsPerStatement, stored.size() - at);
+            auto insert = writer->Query(InsertScoresSql(count).c_str());
+            int next = 1;
+            for (std::size_t k = at; k < at + count; ++k) {
+                const std::size_t i = stored[k];
+                const StoredRecord& save = batch[i].record;
+                const ScoreRecord& record = save.record;
+                insert->Bind(next, save.token).Bind(next + 1, record.name).Bind(next + 2, record.age);
+                insert->Bind(next + 3, record.buddyName).Bind(next + 4, record.buddyType);
+                insert->Bind(next + 5, record.score).Bind(next + 6, ties[i]);
+                insert->Bind(next + 7, save.savedAt.empty() ? now : save.savedAt).Bind(next + 8, save.hidden ? 1 : 0);
+                next += 9;
+            }
             insert->Step();
-            insert->Reset();
         }
     }
     ApplyTreeChanges(VisiblePerScore(batch));
@@ -357,12 +431,16 @@ void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
 }
 
 void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_t>& deltaPerScore) {
-    auto add = writer->Query("INSERT INTO score_tree (node, count) VALUES (?1, ?2) "
-                             "ON CONFLICT (node) DO UPDATE SET count = count + excluded.count");
-    for (const auto& [node, delta] : score_tree::Changes(deltaPerScore)) {
-        add->Bind(1, node).Bind(2, delta);
+    const auto changes = score_tree::Changes(deltaPerScore);
+    auto change = changes.begin();
+    for (std::size_t left = changes.size(); left > 0;) {
+        const std::size_t count = std::min(kRowsPerStatement, left);
+        auto add = writer->Query(TreeAddSql(count).c_str());
+        for (std::size_t i = 0; i < count; ++i, ++change) {
+            add->Bind(static_cast<int>(2 * i + 1), change->first).Bind(static_cast<int>(2 * i + 2), change->second);
+        }
         add->Step();
-        add->Reset();
+        left -= count;
     }
 }
 

@@ -25,6 +25,8 @@ struct SqliteOptions {
     bool syncEveryCommit = true;
     // Rankings from a copy in memory (see RankingCache); the one-off tools do without.
     bool rankFromMemory = false;
+    // Journal pages after which the checkpointer copies them into the main file.
+    int checkpointFrames = 4000;
 };
 
 // One file in WAL mode: one writer connection that group-commits, and reader connections that
@@ -83,6 +85,8 @@ private:
     void CheckpointLoop(std::unique_ptr<SqliteConnection> db);
     static int AfterCommit(void* store, struct sqlite3* db, const char* name, int frames);
     void WantCheckpoint();
+    // Writer thread only, between batches: what the checkpointer could not copy.
+    void CatchUpCheckpoint();
     // Writer thread only: the journal's length when a checkpoint was last asked for (0 once it
     // started over), and whether commits came since the last idle one.
     int checkpointAskedAt = 0;

@@ -1,5 +1,7 @@
 #include "platform/physics/capsule_mover.h"
 
+#include "platform/physics/mover_math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,10 +32,10 @@ Vec3 Horizontal(Vec3 v) { return v - kUp * glm::dot(v, kUp); }
 Vec3 AlongGround(Vec3 motion, Vec3 normal) {
     Vec3 level = Horizontal(motion);
     Vec3 along(0);
-    float levelLength = Length(level);
+    float levelLength = MoverLength(level);
     if (levelLength > kMinMove) {
         Vec3 tangent = level - kUp * (glm::dot(normal, level) / glm::dot(normal, kUp));
-        along = Normalize(tangent) * levelLength;
+        along = MoverNormalize(tangent) * levelLength;
     }
     float rise = glm::dot(motion, kUp);
     if (rise > 0) along += kUp * rise - normal * (rise * glm::dot(kUp, normal));
@@ -82,9 +84,9 @@ public:
         } else {
             Slide(plain, displacement, level);
         }
-        if (plain.blockedByStep && settings.stepOffset > 0 && Length(level) > kMinMove &&
+        if (plain.blockedByStep && settings.stepOffset > 0 && MoverLength(level) > kMinMove &&
             (grounded || plain.touchedGround)) {
-            Vec3 heading = Normalize(level);
+            Vec3 heading = MoverNormalize(level);
             auto progress = [&](const Path& p) { return glm::dot(p.position - base.position, heading); };
             Path stepped = base;
             stepped.hits = &result.scratch;
@@ -122,14 +124,15 @@ private:
             }
         };
         later.clear();
+        const SweptBox box(capsule, motion);
         for (const MoverSolid& solid : solids) {
-            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, motion)) continue;
+            if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid)) continue;
             if (around(solid)) test(solid);
             else later.push_back(&solid);
         }
         for (size_t i = 0; i < later.size() && hit.contact.fraction > 0; ++i) test(*later[i]);
         if (!hit.collider) return false;
-        hit.distance = hit.contact.fraction * Length(motion);
+        hit.distance = hit.contact.fraction * MoverLength(motion);
         return true;
     }
 
@@ -139,8 +142,9 @@ private:
         Vec3 motion = -kUp * depth;
         hit.contact.fraction = 1;
         hit.collider = nullptr;
+        const SweptBox box(point, motion);
         for (const MoverSolid& solid : solids) {
-            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, point, motion)) continue;
+            if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid)) continue;
             if (SweepCapsule(solid, point, motion, hit.contact)) hit.collider = solid.collider;
         }
         hit.distance = hit.contact.fraction * depth;
@@ -159,14 +163,14 @@ private:
         float up = glm::dot(normal, kUp);
         if (up < -kLevelTolerance) return CollisionFlags::Above;
         if (up <= kLevelTolerance) return CollisionFlags::Sides;
-        bool pressingDown = glm::dot(direction, kUp) < -0.5f * Length(direction);
+        bool pressingDown = glm::dot(direction, kUp) < -0.5f * MoverLength(direction);
         return Walkable(normal) || pressingDown ? CollisionFlags::Below : CollisionFlags::Sides;
     }
 
     // Moves along `motion` until the grown capsule touches something, so the capsule
     // itself stops exactly a skin away.
     bool Advance(Path& path, Vec3 motion, bool record, Hit& hit) {
-        float length = Length(motion);
+        float length = MoverLength(motion);
         if (length < kMinMove) return false;
         Vec3 direction = motion / length;
         bool met = Sweep(path.position, motion, hit);
@@ -176,7 +180,10 @@ private:
             if (travel < kMinTravel) travel = 0;
         }
         path.position += direction * travel;
-        if (met && travel == 0 && hit.solid->role == MoverSolid::Role::Solid) {
+        // A face met after a clear start cannot be closer than the skin: the capsule stood
+        // wholly beyond its plane, so there is nothing to back off from.
+        bool clearStart = hit.contact.onFace && hit.contact.fraction > 0;
+        if (met && travel == 0 && !clearStart && hit.solid->role == MoverSolid::Role::Solid) {
             // Pressed into a surface closer than the skin: back off to the skin.
             UprightCapsule grown = At(path.position, reach);
             if (!SurelyApart(*hit.solid, grown, -kPushTolerance)) {
@@ -198,8 +205,8 @@ private:
         float rise = hit.contact.point.y - GroundLevel(position);
         if (rise > settings.stepOffset + kStepTolerance) return false;
         if (rise < kMinStep) return false;
-        Vec3 toward = Normalize(Horizontal(hit.contact.normal));
-        if (IsZero(toward)) return false;
+        Vec3 toward = MoverNormalize(Horizontal(hit.contact.normal));
+        if (MoverIsZero(toward)) return false;
         Hit below;
         Vec3 from = hit.contact.point + toward * kProbe + kUp * kProbe;
         return !Probe(from, kProbe + kMinStep, below);
@@ -220,14 +227,14 @@ private:
         int planeCount = 0;
         Hit hit;
         for (int i = 0; i < kMaxSlides; ++i) {
-            float length = Length(remaining);
+            float length = MoverLength(remaining);
             if (length < kMinMove) return;
             Vec3 direction = remaining / length;
             Vec3 before = path.position;
             if (!Advance(path, remaining, false, hit)) return;
             if (setDown && direction.y < -0.5f && StandOnEdge(path, hit, wanted)) return;
             Record(path, hit, direction);
-            remaining = direction * std::max(length - Distance(before, path.position), 0.0f);
+            remaining = direction * std::max(length - MoverDistance(before, path.position), 0.0f);
 
             const Vec3 normal = hit.contact.normal;
             Vec3 plane = normal;
@@ -246,8 +253,8 @@ private:
                 // Sliding must not carry the capsule up what it may not climb: meet it as a wall.
                 if (glm::dot(normal, kUp) > 0 &&
                     glm::dot(next, kUp) > std::max(0.0f, glm::dot(remaining, kUp)) + kDirectionTolerance) {
-                    plane = Normalize(Horizontal(normal));
-                    if (IsZero(plane)) plane = normal;
+                    plane = MoverNormalize(Horizontal(normal));
+                    if (MoverIsZero(plane)) plane = normal;
                     next = remaining - plane * glm::dot(remaining, plane);
                 }
                 if (glm::dot(Horizontal(remaining), plane) < -kDirectionTolerance && MayBeStep(hit, before))
@@ -257,7 +264,7 @@ private:
             for (int j = 0; j < planeCount; ++j) {
                 if (glm::dot(next, planes[j]) >= -kDirectionTolerance) continue;
                 Vec3 crease = glm::cross(planes[j], plane);
-                float creaseLength = Length(crease);
+                float creaseLength = MoverLength(crease);
                 if (creaseLength < 1e-4f) {
                     next = Vec3(0);
                     break;
@@ -299,8 +306,8 @@ private:
     // at the step's height rather than rolling over the rounded edge move by move.
     bool StandOnEdge(Path& path, const Hit& hit, Vec3 wanted) {
         if (hit.contact.onFace) return false;
-        Vec3 inward = Normalize(Horizontal(-hit.contact.normal));
-        if (IsZero(inward) || glm::dot(wanted, inward) < 0) return false;
+        Vec3 inward = MoverNormalize(Horizontal(-hit.contact.normal));
+        if (MoverIsZero(inward) || glm::dot(wanted, inward) < 0) return false;
         float top = hit.contact.point.y;
         if (top - startGround > settings.stepOffset + kStepTolerance) return false;
         Hit ground;
@@ -324,8 +331,9 @@ private:
 
     bool GroundNear(Vec3 position) const {
         UprightCapsule capsule = At(position, reach);
+        const SweptBox box(capsule, Vec3(0), kGroundReach);
         for (const MoverSolid& solid : solids) {
-            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0), kGroundReach) ||
+            if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid) ||
                 SurelyApart(solid, capsule, kGroundReach))
                 continue;
             CapsuleGap gap = CapsuleDistance(solid, capsule);
@@ -338,9 +346,10 @@ private:
     // touch it, even when a sweep met something else first (a wedge at a ramp's foot).
     void TouchingAtEnd(Path& path, Vec3 displacement, bool grounded) {
         UprightCapsule capsule = At(path.position, reach);
-        float length = Length(displacement);
+        float length = MoverLength(displacement);
+        const SweptBox box(capsule, Vec3(0), kTouchTolerance);
         for (const MoverSolid& solid : solids) {
-            if (solid.role == MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0), kTouchTolerance) ||
+            if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid) ||
                 SurelyApart(solid, capsule, kTouchTolerance))
                 continue;
             bool known = false;
@@ -359,9 +368,9 @@ private:
 
     void FindTriggers(Vec3 position, std::vector<Collider*>& found) const {
         UprightCapsule capsule = At(position, settings.radius);
+        const SweptBox box(capsule, Vec3(0));
         for (const MoverSolid& solid : solids) {
-            if (solid.role != MoverSolid::Role::Trigger || !MayMeet(solid, capsule, Vec3(0)) ||
-                SurelyApart(solid, capsule, 0))
+            if (solid.role != MoverSolid::Role::Trigger || !box.Meets(solid) || SurelyApart(solid, capsule, 0))
                 continue;
             if (CapsuleDistance(solid, capsule).distance < 0 &&
                 std::find(found.begin(), found.end(), solid.collider) == found.end())
@@ -373,16 +382,19 @@ private:
     Vec3 PushOut(Vec3 position, std::vector<Collider*>& pushedOutOf) const {
         for (int round = 0; round < kMaxPushOuts; ++round) {
             bool pushed = false;
+            UprightCapsule capsule = At(position, settings.radius);
+            SweptBox box(capsule, Vec3(0));
             for (const MoverSolid& solid : solids) {
-                if (solid.role != MoverSolid::Role::Solid) continue;
-                UprightCapsule capsule = At(position, settings.radius);
-                if (!MayMeet(solid, capsule, Vec3(0)) || SurelyApart(solid, capsule, 0)) continue;
+                if (solid.role != MoverSolid::Role::Solid || !box.Meets(solid)) continue;
+                capsule = At(position, settings.radius);
+                if (SurelyApart(solid, capsule, 0)) continue;
                 capsule.radius = reach;
                 CapsuleGap gap = CapsuleDistance(solid, capsule);
                 // Only overlaps push out; surfaces merely within the skin stay where they are.
                 if (gap.distance >= -settings.skinWidth - kPushTolerance) continue;
                 position += gap.normal * (-gap.distance + kPushMargin);
                 pushed = true;
+                box = SweptBox(At(position, settings.radius), Vec3(0));
                 if (std::find(pushedOutOf.begin(), pushedOutOf.end(), solid.collider) == pushedOutOf.end())
                     pushedOutOf.push_back(solid.collider);
             }
@@ -401,6 +413,15 @@ private:
 };
 
 } // namespace
+
+Vec3 MoverReach(const MoverSettings& settings, Vec3 displacement) {
+    // Probes reach this far past a touch; a little more spares rounding.
+    constexpr float kProbeReach = 2 * kProbe + 5e-3f;
+    float sideways =
+        MoverLength(Horizontal(displacement)) + std::abs(displacement.y) + settings.skinWidth + kProbeReach;
+    float upright = MoverLength(displacement) + settings.stepOffset + settings.skinWidth + kProbeReach;
+    return {sideways, upright, sideways};
+}
 
 void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
                  MoverResult& result) {

@@ -31,8 +31,8 @@ struct MoverResult {
 };
 
 // The capsule mover's contract. The capsule (upright, centre `start`) moves by
-// `displacement` among `solids`, which must hold everything its swept volume, lifted by
-// the step offset and grown by the skin, can reach. After every move:
+// `displacement` among `solids`, which must hold every solid within MoverReach of its
+// box. After every move:
 // - it never overlaps a solid, and every surface the move touched is the skin width away,
 //   within a millimetre (over the edge of a step it is held at the step's height, a
 //   little higher);
@@ -50,6 +50,12 @@ struct MoverResult {
 // - a side blocked by a step no higher than the step offset is climbed in the same move
 //   by lifting, moving and setting down again; only edges and upright faces low enough to
 //   be steps are tried.
+// How far past the capsule's own box (radius sideways, half the height up and down) one
+// move can reach, so a gather over that box holds every solid the move needs: sideways
+// the level motion, what a drop slid off a slope adds, the skin and the probes that tell
+// steps; up and down the whole motion, the step-up's lift and the skin.
+Vec3 MoverReach(const MoverSettings& settings, Vec3 displacement);
+
 void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
                  MoverResult& result);
 

@@ -50,6 +50,7 @@ private:
     friend class PhysicsWorldImpl;
     uint64_t serial = 0;            // order of joining the world; 0 while outside it
     ObjectRecord* record = nullptr; // its object's physics side, kept to skip a lookup
+    uint64_t movedInStep = 0;       // movers: the physics step counted when it last moved
 };
 
 class BoxCollider final : public Collider {

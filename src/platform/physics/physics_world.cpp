@@ -681,6 +681,8 @@ void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
         btTransform placement = Placement(*proxy, pose);
         btCollisionObject& body = *proxy->body;
         proxy->placedAt = ++placements;
+        // An upright mover only turned stays where it is.
+        if (proxy->kind == ProxyKind::Mover && body.getWorldTransform() == placement) continue;
         switch (proxy->kind) {
         case ProxyKind::Kinematic:
             // Bullet derives the push velocity from the last step's placement.
@@ -808,32 +810,53 @@ void PhysicsWorldImpl::Simulate(float stepSeconds) {
     GatherContacts(now);
     NoteTriggersPlacedOnMovers();
     // A mover that made no move since the last step still touches what it touched then.
-    std::sort(moversMoved.begin(), moversMoved.end());
-    for (auto& [key, contact] : lastMoverTouches) {
-        bool gone = !contact.a || !contact.b || !contact.a->InScene() || !contact.b->InScene();
-        if (!gone && !std::binary_search(moversMoved.begin(), moversMoved.end(), contact.moverSerial))
-            moverTouches.emplace_back(key, contact);
+    const uint64_t thisStep = ++stepsTaken;
+    for (HeldContact& held : lastMoverTouches) {
+        bool gone = !held.a || !held.b || !held.a->InScene() || !held.b->InScene();
+        if (gone) continue;
+        const Collider* mover = held.a->serial == held.contact.moverSerial   ? held.a.Get()
+                                : held.b->serial == held.contact.moverSerial ? held.b.Get()
+                                                                             : nullptr;
+        if (!mover || mover->movedInStep != thisStep) moverTouches.push_back(std::move(held));
     }
-    now.insert(now.end(), moverTouches.begin(), moverTouches.end());
-    lastMoverTouches.swap(moverTouches);
-    moverTouches.clear();
-    moversMoved.clear();
+    lastMoverTouches.clear();
 
-    // One contact a pair, the first found, in the order of their keys.
-    contactOrder.clear();
-    for (size_t i = 0; i < now.size(); ++i) contactOrder.emplace_back(now[i].first, i);
-    std::sort(contactOrder.begin(), contactOrder.end(), [](const auto& x, const auto& y) {
-        return x.first == y.first ? x.second < y.second : x.first < y.first;
-    });
-    std::vector<Contact> started;
-    touchingNext.clear();
-    for (const auto& [key, index] : contactOrder) {
-        if (!touchingNext.empty() && touchingNext.back() == key) continue;
-        touchingNext.push_back(key);
-        if (!std::binary_search(touching.begin(), touching.end(), key)) started.push_back(now[index].second);
-    }
-    touching.swap(touchingNext);
+    // One contact a pair, the first found; they start in the order of their keys.
+    std::vector<HeldContact> started;
+    touchingNext.Begin(now.size() + moverTouches.size());
+    for (const auto& [key, contact] : now)
+        if (touchingNext.Insert(key) && !touching.Contains(key))
+            started.push_back({key, contact, contact.a, contact.b});
+    for (const HeldContact& held : moverTouches)
+        if (touchingNext.Insert(held.key) && !touching.Contains(held.key)) started.push_back(held);
+    std::swap(touching, touchingNext);
+    lastMoverTouches.swap(moverTouches);
+    std::sort(started.begin(), started.end(), [](const HeldContact& x, const HeldContact& y) { return x.key < y.key; });
     Deliver(started);
+}
+
+void ContactSet::Begin(size_t most) {
+    if (++generation == 0 || slots.size() < 2 * most) {
+        size_t size = 64;
+        while (size < 2 * most) size *= 2;
+        slots.assign(std::max(size, slots.size()), Slot{});
+        generation = 1;
+    }
+}
+
+bool ContactSet::Contains(const ContactKey& key) const {
+    if (slots.empty()) return false;
+    for (size_t i = SlotOf(key); slots[i].generation == generation; i = (i + 1) & (slots.size() - 1))
+        if (slots[i].key == key) return true;
+    return false;
+}
+
+bool ContactSet::Insert(const ContactKey& key) {
+    size_t i = SlotOf(key);
+    for (; slots[i].generation == generation; i = (i + 1) & (slots.size() - 1))
+        if (slots[i].key == key) return false;
+    slots[i] = {key, generation};
+    return true;
 }
 
 namespace {
@@ -891,8 +914,7 @@ void PhysicsWorldImpl::GatherContacts(std::vector<std::pair<ContactKey, Contact>
             bool swapped = c0->serial > c1->serial;
             ContactKey key = swapped ? ContactKey{c1->serial, c0->serial} : ContactKey{c0->serial, c1->serial};
             // Points linger a little after parting; only a close one starts a contact.
-            if (point.getDistance() >= kTouchDistance && !std::binary_search(touching.begin(), touching.end(), key))
-                continue;
+            if (point.getDistance() >= kTouchDistance && !touching.Contains(key)) continue;
             if (!now.empty() && now.back().first == key) continue; // more points of the same pair
             Contact contact;
             contact.a = swapped ? c1 : c0;
@@ -915,8 +937,8 @@ void PhysicsWorldImpl::NoteMoverTouch(CharacterController& mover, Collider& othe
     bool moverFirst = mover.serial < other.serial;
     ContactKey key = moverFirst ? ContactKey{mover.serial, other.serial} : ContactKey{other.serial, mover.serial};
     // One entry per pair and move: this move's touches are the last ones written.
-    for (auto it = moverTouches.rbegin(); it != moverTouches.rend() && it->second.moverSerial == mover.serial; ++it)
-        if (it->first == key) return;
+    for (auto it = moverTouches.rbegin(); it != moverTouches.rend() && it->contact.moverSerial == mover.serial; ++it)
+        if (it->key == key) return;
     Contact contact;
     contact.a = moverFirst ? static_cast<Collider*>(&mover) : &other;
     contact.b = moverFirst ? &other : static_cast<Collider*>(&mover);
@@ -925,7 +947,7 @@ void PhysicsWorldImpl::NoteMoverTouch(CharacterController& mover, Collider& othe
     contact.normalTowardA = moverFirst ? normal : -normal;
     (moverFirst ? contact.velocityOfA : contact.velocityOfB) = mover.velocity;
     contact.moverSerial = mover.serial;
-    moverTouches.emplace_back(key, contact);
+    moverTouches.push_back({key, contact, contact.a, contact.b});
 }
 
 namespace {
@@ -940,11 +962,12 @@ std::vector<Link<Component>> BehavioursOf(const SceneObject& object) {
 
 } // namespace
 
-void PhysicsWorldImpl::Deliver(const std::vector<Contact>& started) {
-    for (const Contact& contact : started) {
+void PhysicsWorldImpl::Deliver(const std::vector<HeldContact>& started) {
+    for (const HeldContact& held : started) {
+        const Contact& contact = held.contact;
         for (int side = 0; side < 2; ++side) {
-            const Link<Collider>& selfLink = side == 0 ? contact.a : contact.b;
-            const Link<Collider>& otherLink = side == 0 ? contact.b : contact.a;
+            const Link<Collider>& selfLink = side == 0 ? held.a : held.b;
+            const Link<Collider>& otherLink = side == 0 ? held.b : held.a;
             if (!selfLink || !otherLink || !selfLink->InScene() || !otherLink->InScene()) break;
             Collision collision{
                 otherLink.Get(), contact.point, side == 0 ? contact.normalTowardA : -contact.normalTowardA,
@@ -1088,12 +1111,11 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     settings.wasGrounded = mover.isGrounded;
     Vec3 start = FromBullet(Placement(*proxy, pose).getOrigin());
 
-    // One gather over all the move can reach: any slide stays within its length, the
-    // step-up lifts by the step offset, and the skin reaches further still.
-    float reach = Length(displacement) + settings.stepOffset + settings.skinWidth + kTouchDistance;
+    // One gather over all the move can reach.
+    Vec3 reach = MoverReach(settings, displacement);
     Vec3 extent(settings.radius, settings.height * 0.5f, settings.radius);
-    moverGather.GatherFor(*broadphase, *proxy->body, start - extent - Vec3(reach), start + extent + Vec3(reach),
-                          displacement, mover.Object(), moverSolids);
+    moverGather.GatherFor(*broadphase, *proxy->body, start - extent - reach, start + extent + reach, displacement,
+                          mover.Object(), moverSolids);
     MoveCapsule(moverSolids, settings, start, displacement, moverResult);
     const MoverResult& result = moverResult;
 
@@ -1113,7 +1135,7 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     mover.velocity = dt > 0 ? moved / dt : Vec3(0);
     mover.collisionFlags = result.flags;
     mover.isGrounded = (result.flags & CollisionFlags::Below) != 0;
-    moversMoved.push_back(mover.serial);
+    mover.movedInStep = stepsTaken + 1;
     for (Collider* pushed : result.pushedOutOf) NoteMoverTouch(mover, *pushed, result.position, Vec3(0), false);
     for (Collider* trigger : result.triggers) NoteMoverTouch(mover, *trigger, result.position, Vec3(0), true);
     moverTouched.clear();

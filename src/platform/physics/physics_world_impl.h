@@ -124,13 +124,46 @@ struct ContactKeyHash {
     size_t operator()(const ContactKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
 };
 
+// A contact as a step finds it; its colliders are alive while the step gathers.
 struct Contact {
-    Link<Collider> a, b; // a joined the world first
+    Collider* a = nullptr; // joined the world first
+    Collider* b = nullptr;
     bool trigger = false;
     Vec3 point{0};
     Vec3 normalTowardA{0};
     Vec3 velocityOfA{0}, velocityOfB{0};
     uint64_t moverSerial = 0; // set for touches found by a mover's sweeps
+};
+
+// A contact kept past the moment it was found: its colliders may be destroyed meanwhile,
+// so only the links are read.
+struct HeldContact {
+    ContactKey key;
+    Contact contact;
+    Link<Collider> a, b;
+};
+
+// The pairs touching after one step, in a flat table. Starting the next generation
+// empties it without touching its slots, so a step neither clears nor allocates.
+class ContactSet {
+public:
+    // Empties the set, with room for `most` keys.
+    void Begin(size_t most);
+    bool Contains(const ContactKey& key) const;
+    // False when the key was there already.
+    bool Insert(const ContactKey& key);
+
+private:
+    struct Slot {
+        ContactKey key;
+        uint32_t generation = 0;
+    };
+    size_t SlotOf(const ContactKey& key) const {
+        uint64_t h = key.a * 0x9E3779B97F4A7C15ull ^ key.b * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>(h ^ (h >> 29)) & (slots.size() - 1);
+    }
+    std::vector<Slot> slots;
+    uint32_t generation = 0;
 };
 
 class PhysicsWorldImpl {
@@ -174,7 +207,7 @@ private:
     void PushBodyState(ObjectRecord& record);
     void WriteBack();
     void GatherContacts(std::vector<std::pair<ContactKey, Contact>>& now);
-    void Deliver(const std::vector<Contact>& started);
+    void Deliver(const std::vector<HeldContact>& started);
 
     std::unique_ptr<Proxy> MakeProxy(ProxyKind kind, ObjectRecord& record, std::vector<Collider*> colliders,
                                      const Pose& pose);
@@ -206,12 +239,11 @@ private:
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
     uint64_t proxiesAdded = 0; // since the broadphase tree was last rebalanced
 
-    std::vector<ContactKey> touching, touchingNext;          // contacts after the last step, sorted
+    ContactSet touching, touchingNext;                       // pairs touching after the last step, and after this one
     std::vector<std::pair<ContactKey, Contact>> contactsNow; // a step's working room
-    std::vector<std::pair<ContactKey, size_t>> contactOrder;
-    std::vector<std::pair<ContactKey, Contact>> moverTouches;     // since the last step
-    std::vector<std::pair<ContactKey, Contact>> lastMoverTouches; // up to the last step
-    std::vector<uint64_t> moversMoved;                            // serials, since the last step
+    std::vector<HeldContact> moverTouches;                   // since the last step
+    std::vector<HeldContact> lastMoverTouches;               // up to the last step
+    uint64_t stepsTaken = 0;                                 // movers note the step they moved in
 
     // A move's working room, kept so that moves in the steady state do not allocate.
     MoverGather moverGather;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/class_builder.h"
+#include "platform/physics/capsule_mover.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -514,6 +515,42 @@ TEST(CharacterController, NeverEndsAMoveInsideRandomClutter) {
             if (hero.mover->isGrounded && rise <= 0) step.y -= std::max(0.3f, Length(Vec3(step.x, 0, step.z)));
             hero.mover->Move(step);
             ASSERT_FALSE(Embedded(world, hero)) << "move " << i;
+        }
+    }
+}
+
+// The world hands each move only the solids near it: every move must end exactly where
+// it ends given every solid of the scene, fast drops off steep faces and step-ups included.
+TEST(CharacterController, AMoveAmongItsGatheredSolidsEndsAsAmongAllOfThem) {
+    for (unsigned seed : {4u, 5u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> u(-1, 1);
+        TestWorld world;
+        std::vector<MoverSolid> all;
+        auto add = [&](Vec3 position, Vec3 size, Vec3 euler) {
+            SceneObject& box = AddBox(world, position, size, euler);
+            all.push_back(BoxSolid(position, box.transform.Rotation(), size * 0.5f));
+            all.back().collider = box.GetComponent<BoxCollider>();
+        };
+        add({0, -0.5f, 0}, {40, 1, 40}, Vec3(0));
+        for (int i = 0; i < 30; ++i)
+            add({u(rng) * 6, u(rng) * 0.3f, u(rng) * 6}, {1.5f + u(rng), 0.8f + u(rng) * 0.6f, 1.5f + u(rng)},
+                {u(rng) * 55, u(rng) * 180, u(rng) * 55});
+        Hero hero = AddHero(world, {0, 3, 0});
+        world.Step();
+        MoverResult expected;
+        for (int i = 0; i < 150; ++i) {
+            Vec3 level = Vec3(u(rng), 0, u(rng)) * (i % 10 == 0 ? 0.8f : 0.1f);
+            Vec3 step = level + Vec3(0, hero.mover->isGrounded ? -0.6f : -0.2f, 0);
+            if (i % 13 == 0) step.y = 0.4f;
+            MoverSettings settings;
+            settings.wasGrounded = hero.mover->isGrounded;
+            Vec3 start = hero.Position() + hero.mover->center;
+            MoveCapsule(all, settings, start, step, expected);
+            int flags = hero.mover->Move(step);
+            ASSERT_LT(Distance(hero.Position() + hero.mover->center, expected.position), 1e-3f) << "move " << i;
+            ASSERT_EQ(flags, expected.flags) << "move " << i;
         }
     }
 }

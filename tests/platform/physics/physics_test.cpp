@@ -126,6 +126,34 @@ TEST_F(PhysicsTest, ContactsStartAgainAfterPartingOrReactivation) {
     EXPECT_EQ(Count("zone trigger mover"), 3);
 }
 
+// Many movers at once, half of them standing still between moves: each touch of the
+// floor and each pass through the zone starts once, however many touch in one step.
+TEST_F(PhysicsTest, ManyMoversStartEachTouchOnceWhetherMovingOrStandingBetweenMoves) {
+    Box("floor", {0, -0.5f, 0}, {40, 1, 400}).AddComponent<ContactProbe>();
+    Box("zone", {2, 1, 0}, {1, 2, 400}, true).AddComponent<ContactProbe>();
+    constexpr int kHeroes = 80;
+    std::vector<CharacterController*> movers;
+    for (int i = 0; i < kHeroes; ++i) {
+        SceneObject& hero = world.Create("hero" + std::to_string(i), "Player");
+        hero.transform.localPosition = {0, 0.1f, static_cast<float>(i * 2 - kHeroes)};
+        movers.push_back(hero.AddComponent<CharacterController>());
+        movers.back()->center = {0, 1, 0};
+    }
+    for (int frame = 0; frame < 150; ++frame) {
+        for (int i = 0; i < kHeroes; ++i) {
+            if (i % 2 == 0) movers[static_cast<size_t>(i)]->Move({0.05f, -0.3f, 0});
+            else if (frame % 5 == 0) movers[static_cast<size_t>(i)]->Move({0.25f, -0.3f, 0});
+        }
+        world.Step();
+    }
+    for (int i = 0; i < kHeroes; ++i) {
+        std::string hero = "hero" + std::to_string(i);
+        EXPECT_GT(movers[static_cast<size_t>(i)]->GetTransform().Position().x, 3.5f) << hero << " crossed the zone";
+        EXPECT_EQ(Count("floor collision " + hero), 1) << hero;
+        EXPECT_EQ(Count("zone trigger " + hero), 1) << hero;
+    }
+}
+
 // Destroys whatever enters it, from inside the callback.
 class Eater : public Behaviour {
     TQ_CLASS(Eater, Behaviour)
