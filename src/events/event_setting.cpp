@@ -167,10 +167,7 @@ void EventSetting::Describe(ClassBuilder<EventSetting>& c) {
 
 EventActivator* EventSetting::Activator() {
     const SceneObject& own = Object();
-    if (knownActivatorVersion != own.ComponentsVersion()) {
-        knownActivator = own.GetComponent<EventActivator>();
-        knownActivatorVersion = own.ComponentsVersion();
-    }
+    if (!knownActivator) knownActivator = own.GetComponent<EventActivator>();
     if (!knownActivator) LogLine("Event step on '" + own.name + "' has no EventActivator on its object");
     return knownActivator;
 }

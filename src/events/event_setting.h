@@ -11,6 +11,8 @@
 #include "platform/audio/sound_clip.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object_template.h"
+#include "platform/core/optional_shared.h"
+#include "platform/core/optional_text.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -86,26 +88,33 @@ public:
     static constexpr int kGlobalCount = 999;
 
     static inline Link<SceneObject> mainPlayer;
+    static inline std::array<bool, kGlobalCount> globalBoolean{};
+    static inline std::array<int32_t, kGlobalCount> globalInt{};
+
+    // Every kind reads only a few of these slots, and a chain may hold thousands of
+    // steps: texts are kept empty-cheap, and fields of one size sit together so the
+    // step wastes no padding.
     ParametersType type = ParametersType::Dialogue;
-    std::string message;
-    Link<SceneObject> target;
-    Link<SceneObject> target2;
-    bool targetIsPlayer = false;
     float floatVar = 2;
     float floatVar2 = 0;
     float floatVar3 = 1;
     float floatVar4 = 50;
     float floatVar5 = 50;
+    float lightIntesity = 0.5f;
     Vec3 vector3Var{0, 0, 0};
     Vec3 vector3Var2{0, 0, 0};
     Vec2 vector2Var{100, 100};
-    std::shared_ptr<ObjectTemplate> objectVar;
-    std::string msgString;
-    std::string msgString2;
     int32_t intVar = 0;
     int32_t intVar2 = 0;
     int32_t intVar3 = 0;
     int32_t intVar4 = 0;
+    IntValueSet math = IntValueSet::Equal;
+    ConditionChecker condi = ConditionChecker::GreaterOrEqual;
+    CondiCheckForm condiForm = CondiCheckForm::Variable;
+    Color colorVar{1, 1, 1, 1};
+    Color colorVar2{0, 0, 0, 1};
+    Color colorVar3{1, 1, 1, 1};
+    bool targetIsPlayer = false;
     bool boolVar = false;
     bool boolVar2 = false;
     bool boolVar3 = false;
@@ -113,29 +122,26 @@ public:
     bool boolVar5 = false;
     bool sendBack = false;
     bool stopMoving = false;
-    std::shared_ptr<AnimationClip> animClip;
-    std::shared_ptr<SoundClip> audiClip;
-    std::string stringVar;
-    std::string stringVar2;
-    Color colorVar{1, 1, 1, 1};
-    Color colorVar2{0, 0, 0, 1};
-    Color colorVar3{1, 1, 1, 1};
-    std::shared_ptr<Material> matVar;
+    OptionalText message;
+    OptionalText msgString;
+    OptionalText msgString2;
+    OptionalText stringVar;
+    OptionalText stringVar2;
+    OptionalText note;
+    OptionalText noteId;
+    Link<SceneObject> target;
+    Link<SceneObject> target2;
     Link<Light> lightVar;
-    float lightIntesity = 0.5f;
     Link<UiImage> imageVar;
     Link<UiImage> imageVar2;
     Link<UiImage> textBoxVar;
     Link<TextLabel> showText;
     Link<TextLabel> nameText;
-    std::shared_ptr<Sprite> spriteVar;
-    static inline std::array<bool, kGlobalCount> globalBoolean{};
-    static inline std::array<int32_t, kGlobalCount> globalInt{};
-    IntValueSet math = IntValueSet::Equal;
-    ConditionChecker condi = ConditionChecker::GreaterOrEqual;
-    CondiCheckForm condiForm = CondiCheckForm::Variable;
-    std::string note;
-    std::string noteId;
+    OptionalShared<ObjectTemplate> objectVar;
+    OptionalShared<AnimationClip> animClip;
+    OptionalShared<SoundClip> audiClip;
+    OptionalShared<Material> matVar;
+    OptionalShared<Sprite> spriteVar;
 
     void Activate();
     void NextEvent();
@@ -180,9 +186,9 @@ private:
     EventActivator* Activator();
     // The step at the activator's runEvent: the one a waiting behaviour calls back.
     EventSetting* CurrentStep();
-    // The activator found last, valid while the object's components stay the same.
+    // The object's activator once found: components are only ever added, after the
+    // ones already there, so the first activator stays the first.
     EventActivator* knownActivator = nullptr;
-    uint64_t knownActivatorVersion = UINT64_MAX;
     // False (after a log line and the end of the chain) when `id` is not a global id.
     bool CheckGlobalId(int32_t id);
 };

@@ -8,12 +8,12 @@ Component::~Component() {
     if (anchor) anchor->alive = false;
 }
 
-const std::shared_ptr<LinkAnchor>& Component::Anchor() const {
+LinkAnchor* Component::Anchor() const {
     if (!anchor) {
-        anchor = std::make_shared<LinkAnchor>();
+        anchor = AnchorHold(new LinkAnchor(const_cast<Component*>(this)));
         anchor->alive = !(object && object->IsDestroyed());
     }
-    return anchor;
+    return anchor.get();
 }
 
 Transform& Component::GetTransform() const { return object->transform; }

@@ -36,7 +36,8 @@ public:
     const std::string& ComponentId() const { return componentId; }
 
     // Made on the first link to this component: most are never linked.
-    const std::shared_ptr<LinkAnchor>& Anchor() const;
+    using LinkOwner = Component;
+    LinkAnchor* Anchor() const;
     // True while the object is active in a live scene.
     bool InScene() const { return inScene; }
 
@@ -54,7 +55,7 @@ private:
     SceneObject* object = nullptr;
     const ClassInfo* classInfo = nullptr;
     OptionalText componentId; // most components have none
-    mutable std::shared_ptr<LinkAnchor> anchor;
+    mutable AnchorHold anchor;
     bool inScene = false;
 };
 

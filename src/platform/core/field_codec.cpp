@@ -63,6 +63,12 @@ std::string ReadField(const Json& j, std::string& out, FieldReader&) {
     return {};
 }
 
+std::string ReadField(const Json& j, OptionalText& out, FieldReader&) {
+    if (!j.is_string()) return "expected text, got " + JsonKind(j);
+    out = j.get<std::string>();
+    return {};
+}
+
 namespace {
 
 std::string ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, FieldReader& reader) {
@@ -179,6 +185,7 @@ std::string FieldTypeName(const bool*) { return "bool"; }
 std::string FieldTypeName(const int*) { return "int"; }
 std::string FieldTypeName(const float*) { return "float"; }
 std::string FieldTypeName(const std::string*) { return "text"; }
+std::string FieldTypeName(const OptionalText*) { return "text"; }
 std::string FieldTypeName(const Vec2*) { return "vector2"; }
 std::string FieldTypeName(const Vec3*) { return "vector3"; }
 std::string FieldTypeName(const Color*) { return "colour"; }
@@ -195,6 +202,7 @@ Json WriteField(bool v) { return v; }
 Json WriteField(int v) { return v; }
 Json WriteField(float v) { return v; }
 Json WriteField(const std::string& v) { return v; }
+Json WriteField(const OptionalText& v) { return v.str(); }
 Json WriteField(const Vec2& v) { return Json::array({v.x, v.y}); }
 Json WriteField(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 Json WriteField(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }

@@ -18,6 +18,8 @@
 #include "platform/core/class_info.h"
 #include "platform/core/component.h"
 #include "platform/core/link.h"
+#include "platform/core/optional_shared.h"
+#include "platform/core/optional_text.h"
 #include "platform/core/vector_math.h"
 
 namespace tq {
@@ -53,6 +55,7 @@ std::string ReadField(const Json& j, bool& out, FieldReader&);
 std::string ReadField(const Json& j, int& out, FieldReader&);
 std::string ReadField(const Json& j, float& out, FieldReader&);
 std::string ReadField(const Json& j, std::string& out, FieldReader&);
+std::string ReadField(const Json& j, OptionalText& out, FieldReader&);
 std::string ReadField(const Json& j, Vec2& out, FieldReader&);
 std::string ReadField(const Json& j, Vec3& out, FieldReader&);
 std::string ReadField(const Json& j, Color& out, FieldReader&);
@@ -117,6 +120,15 @@ std::string ReadField(const Json& j, std::vector<T>& out, FieldReader& reader) {
     return {};
 }
 
+// Read as the shared pointer it holds, which keeps what that reader leaves on a problem.
+template <class T>
+std::string ReadField(const Json& j, OptionalShared<T>& out, FieldReader& reader) {
+    std::shared_ptr<T> shared = out.shared();
+    std::string error = ReadField(j, shared, reader);
+    out = std::move(shared);
+    return error;
+}
+
 template <class T>
 void RemapField(T&, const LinkRemap&) {}
 
@@ -138,6 +150,7 @@ std::string FieldTypeName(const bool*);
 std::string FieldTypeName(const int*);
 std::string FieldTypeName(const float*);
 std::string FieldTypeName(const std::string*);
+std::string FieldTypeName(const OptionalText*);
 std::string FieldTypeName(const Vec2*);
 std::string FieldTypeName(const Vec3*);
 std::string FieldTypeName(const Color*);
@@ -154,6 +167,10 @@ requires std::is_base_of_v<Component, C> std::string FieldTypeName(const Link<C>
 template <class A>
 requires std::is_base_of_v<Asset, A> std::string FieldTypeName(const std::shared_ptr<A>*) { return "asset path"; }
 template <class T>
+std::string FieldTypeName(const OptionalShared<T>*) {
+    return FieldTypeName(static_cast<const std::shared_ptr<T>*>(nullptr));
+}
+template <class T>
 std::string FieldTypeName(const std::vector<T>*) {
     return "list of " + FieldTypeName(static_cast<const T*>(nullptr));
 }
@@ -162,6 +179,7 @@ Json WriteField(bool v);
 Json WriteField(int v);
 Json WriteField(float v);
 Json WriteField(const std::string& v);
+Json WriteField(const OptionalText& v);
 Json WriteField(const Vec2& v);
 Json WriteField(const Vec3& v);
 Json WriteField(const Color& v);
@@ -177,6 +195,10 @@ requires std::is_base_of_v<Component, C> Json WriteField(const Link<C>& v) {
 }
 template <class A>
 requires std::is_base_of_v<Asset, A> Json WriteField(const std::shared_ptr<A>& v) { return v ? Json(v->path) : Json(); }
+template <class T>
+Json WriteField(const OptionalShared<T>& v) {
+    return WriteField(v.shared());
+}
 template <class T>
 Json WriteField(const std::vector<T>& items) {
     Json list = Json::array();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ public:
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
     bool empty() const { return !value; }
+    size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
     bool operator==(std::string_view other) const { return str() == other; }
 
     friend std::string operator+(const char* a, const OptionalText& b) { return a + b.str(); }
@@ -32,6 +35,7 @@ public:
     friend std::string operator+(std::string&& a, const OptionalText& b) { return std::move(a) + b.str(); }
     friend std::string operator+(const OptionalText& a, const char* b) { return a.str() + b; }
     friend std::string operator+(const OptionalText& a, const std::string& b) { return a.str() + b; }
+    friend std::ostream& operator<<(std::ostream& out, const OptionalText& text) { return out << text.str(); }
 
 private:
     static const std::string& Empty() {

@@ -12,12 +12,30 @@ namespace {
 constexpr double kDueTolerance = 1e-6;
 // A list is rebuilt once more than this many stale entries make up over half of it.
 constexpr size_t kStaleSlack = 64;
+// Lists are sized for a busy scene up front and keep their capacity from frame to frame:
+// a list that grows in mid-play takes a large block, and glibc may then sweep all its
+// small freed blocks at once, stalling that one frame.
+constexpr size_t kReservedRoutines = 1024;
 
 template <class T>
 bool Later(const T& a, const T& b) {
     return a.at > b.at;
 }
 } // namespace
+
+RoutineScheduler::RoutineScheduler(const TimeState& clock) : time(clock) {
+    states.reserve(kReservedRoutines);
+    generations.reserve(kReservedRoutines);
+    freeSlots.reserve(kReservedRoutines);
+    for (TimedHeap* heap : {&scaled, &unscaled}) {
+        heap->queue.reserve(kReservedRoutines);
+        heap->items.reserve(kReservedRoutines);
+    }
+    spareQueue.reserve(kReservedRoutines);
+    nextFrame.items.reserve(kReservedRoutines);
+    spare.reserve(kReservedRoutines);
+    due.reserve(kReservedRoutines);
+}
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 

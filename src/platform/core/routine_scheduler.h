@@ -16,7 +16,7 @@ class Behaviour;
 // that are due together resume in the order they were started.
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const TimeState& clock) : time(clock) {}
+    explicit RoutineScheduler(const TimeState& clock);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

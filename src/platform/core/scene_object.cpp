@@ -19,7 +19,6 @@ Component* SceneObject::AddComponent(const ClassInfo& info) {
     made->classInfo = &info;
     Component* added = made.get();
     components.push_back(std::move(made));
-    ++componentsVersion;
     if (live) host->OnComponentAdded(*this, *added);
     return added;
 }

@@ -11,6 +11,7 @@
 #include "platform/core/link.h"
 #include "platform/core/object_name.h"
 #include "platform/core/object_tag.h"
+#include "platform/core/optional_text.h"
 #include "platform/core/transform.h"
 
 namespace tq {
@@ -36,7 +37,7 @@ public:
         return static_cast<R&>(*host);
     }
     SceneHost& Host() const { return *host; }
-    const std::string& FileId() const { return fileId; }
+    const std::string& FileId() const { return fileId.str(); }
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
@@ -67,17 +68,18 @@ public:
     T* GetComponentInChildren() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
-    // Changes whenever a component is added or removed, so lists built from the
-    // components can tell when they are out of date.
-    uint64_t ComponentsVersion() const { return componentsVersion; }
+    // Changes whenever a component is added, so lists built from the components can
+    // tell when they are out of date. Components leave only with their object.
+    uint64_t ComponentsVersion() const { return components.size(); }
 
     // Made on the first link to this object: most objects are never linked.
-    const std::shared_ptr<LinkAnchor>& Anchor() const {
+    using LinkOwner = SceneObject;
+    LinkAnchor* Anchor() const {
         if (!anchor) {
-            anchor = std::make_shared<LinkAnchor>();
+            anchor = AnchorHold(new LinkAnchor(const_cast<SceneObject*>(this)));
             anchor->alive = !destroyed;
         }
-        return anchor;
+        return anchor.get();
     }
 
     template <class T>
@@ -101,13 +103,12 @@ private:
     void OnParentChanged();
 
     SceneHost* host;
-    std::string fileId;
+    OptionalText fileId; // only objects read from a file have one
     std::vector<std::unique_ptr<Component>> components;
-    mutable std::shared_ptr<LinkAnchor> anchor;
+    mutable AnchorHold anchor;
+    uint64_t sceneOrder = 0; // place in the scene, given when the object goes live
     bool activeSelf = true;
     bool activeInHierarchy = true;
-    uint64_t componentsVersion = 0;
-    uint64_t sceneOrder = 0; // place in the scene, given when the object goes live
     bool live = false;
     bool destroyed = false;
     bool tagIndexed = false; // in the runtime's tag index: live, active, not destroyed, tagged

@@ -787,7 +787,8 @@ void SceneLoader::Stream::LinkParents() {
     for (size_t i = 0; i < withParent.size(); ++i) {
         const ParentLink& link = withParent[i];
         auto where = [&] {
-            return "object '" + (link.object->fileId.empty() ? link.object->name : link.object->fileId) + "'";
+            return "object '" + (link.object->fileId.empty() ? link.object->name.str() : link.object->fileId.str()) +
+                   "'";
         };
         if (!link.notAnId.empty()) {
             loader.Report(where(), "field 'parent': expected an object id, got " + link.notAnId);
