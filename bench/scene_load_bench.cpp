@@ -74,18 +74,13 @@ void BM_Baseline_ParseJson(benchmark::State& state) {
 // several runs: one run of each, minutes apart on a busy machine, compares the machine's
 // moods more than the code.
 constexpr int kRuns = 7;
-BENCHMARK(BM_LoadScene)->Arg(1000)->Repetitions(kRuns)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ParseJson)
-    ->Arg(1000)
-    ->Repetitions(kRuns)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadScene)->Arg(10000)->Repetitions(kRuns)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ParseJson)
-    ->Arg(10000)
-    ->Repetitions(kRuns)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->Repetitions(kRuns)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LoadScene)->Arg(1000)->Apply(Repeated);
+BENCHMARK(BM_Baseline_ParseJson)->Arg(1000)->Apply(Repeated);
+BENCHMARK(BM_LoadScene)->Arg(10000)->Apply(Repeated);
+BENCHMARK(BM_Baseline_ParseJson)->Arg(10000)->Apply(Repeated);
 
 } // namespace
 } // namespace tq

@@ -60,17 +60,6 @@ Quat Slerp(Quat from, Quat to, float t) { return glm::normalize(glm::slerp(from,
 
 Vec3 Rotate(Quat q, Vec3 v) { return q * v; }
 
-bool IsZero(Vec3 v) { return glm::dot(v, v) < kZeroSquaredLength; }
-
-Vec3 Normalize(Vec3 v) {
-    float len = glm::length(v);
-    return len > kNormalizeEpsilon ? v / len : Vec3(0);
-}
-
-float Length(Vec3 v) { return glm::length(v); }
-
-float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
-
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
     Vec3 delta = target - current;
     float dist = glm::length(delta);

@@ -40,10 +40,14 @@ Quat LookRotation(Vec3 direction, Vec3 up = kUp);
 Quat Slerp(Quat from, Quat to, float t);
 Vec3 Rotate(Quat q, Vec3 v);
 
-bool IsZero(Vec3 v);
-Vec3 Normalize(Vec3 v);
-float Length(Vec3 v);
-float Distance(Vec3 a, Vec3 b);
+// Inline: the mover's inner loops call these many times a move.
+inline bool IsZero(Vec3 v) { return glm::dot(v, v) < kZeroSquaredLength; }
+inline Vec3 Normalize(Vec3 v) {
+    float len = glm::length(v);
+    return len > kNormalizeEpsilon ? v / len : Vec3(0);
+}
+inline float Length(Vec3 v) { return glm::length(v); }
+inline float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 float Lerp(float a, float b, float t);
 float Clamp01(float v);

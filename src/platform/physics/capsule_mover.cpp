@@ -1,6 +1,6 @@
 #include "platform/physics/capsule_mover.h"
 
-#include "platform/physics/mover_math.h"
+#include "platform/physics/swept_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +32,10 @@ Vec3 Horizontal(Vec3 v) { return v - kUp * glm::dot(v, kUp); }
 Vec3 AlongGround(Vec3 motion, Vec3 normal) {
     Vec3 level = Horizontal(motion);
     Vec3 along(0);
-    float levelLength = MoverLength(level);
+    float levelLength = Length(level);
     if (levelLength > kMinMove) {
         Vec3 tangent = level - kUp * (glm::dot(normal, level) / glm::dot(normal, kUp));
-        along = MoverNormalize(tangent) * levelLength;
+        along = Normalize(tangent) * levelLength;
     }
     float rise = glm::dot(motion, kUp);
     if (rise > 0) along += kUp * rise - normal * (rise * glm::dot(kUp, normal));
@@ -84,9 +84,9 @@ public:
         } else {
             Slide(plain, displacement, level);
         }
-        if (plain.blockedByStep && settings.stepOffset > 0 && MoverLength(level) > kMinMove &&
+        if (plain.blockedByStep && settings.stepOffset > 0 && Length(level) > kMinMove &&
             (grounded || plain.touchedGround)) {
-            Vec3 heading = MoverNormalize(level);
+            Vec3 heading = Normalize(level);
             auto progress = [&](const Path& p) { return glm::dot(p.position - base.position, heading); };
             Path stepped = base;
             stepped.hits = &result.scratch;
@@ -132,7 +132,7 @@ private:
         }
         for (size_t i = 0; i < later.size() && hit.contact.fraction > 0; ++i) test(*later[i]);
         if (!hit.collider) return false;
-        hit.distance = hit.contact.fraction * MoverLength(motion);
+        hit.distance = hit.contact.fraction * Length(motion);
         return true;
     }
 
@@ -163,14 +163,14 @@ private:
         float up = glm::dot(normal, kUp);
         if (up < -kLevelTolerance) return CollisionFlags::Above;
         if (up <= kLevelTolerance) return CollisionFlags::Sides;
-        bool pressingDown = glm::dot(direction, kUp) < -0.5f * MoverLength(direction);
+        bool pressingDown = glm::dot(direction, kUp) < -0.5f * Length(direction);
         return Walkable(normal) || pressingDown ? CollisionFlags::Below : CollisionFlags::Sides;
     }
 
     // Moves along `motion` until the grown capsule touches something, so the capsule
     // itself stops exactly a skin away.
     bool Advance(Path& path, Vec3 motion, bool record, Hit& hit) {
-        float length = MoverLength(motion);
+        float length = Length(motion);
         if (length < kMinMove) return false;
         Vec3 direction = motion / length;
         bool met = Sweep(path.position, motion, hit);
@@ -205,8 +205,8 @@ private:
         float rise = hit.contact.point.y - GroundLevel(position);
         if (rise > settings.stepOffset + kStepTolerance) return false;
         if (rise < kMinStep) return false;
-        Vec3 toward = MoverNormalize(Horizontal(hit.contact.normal));
-        if (MoverIsZero(toward)) return false;
+        Vec3 toward = Normalize(Horizontal(hit.contact.normal));
+        if (IsZero(toward)) return false;
         Hit below;
         Vec3 from = hit.contact.point + toward * kProbe + kUp * kProbe;
         return !Probe(from, kProbe + kMinStep, below);
@@ -227,14 +227,14 @@ private:
         int planeCount = 0;
         Hit hit;
         for (int i = 0; i < kMaxSlides; ++i) {
-            float length = MoverLength(remaining);
+            float length = Length(remaining);
             if (length < kMinMove) return;
             Vec3 direction = remaining / length;
             Vec3 before = path.position;
             if (!Advance(path, remaining, false, hit)) return;
             if (setDown && direction.y < -0.5f && StandOnEdge(path, hit, wanted)) return;
             Record(path, hit, direction);
-            remaining = direction * std::max(length - MoverDistance(before, path.position), 0.0f);
+            remaining = direction * std::max(length - Distance(before, path.position), 0.0f);
 
             const Vec3 normal = hit.contact.normal;
             Vec3 plane = normal;
@@ -253,8 +253,8 @@ private:
                 // Sliding must not carry the capsule up what it may not climb: meet it as a wall.
                 if (glm::dot(normal, kUp) > 0 &&
                     glm::dot(next, kUp) > std::max(0.0f, glm::dot(remaining, kUp)) + kDirectionTolerance) {
-                    plane = MoverNormalize(Horizontal(normal));
-                    if (MoverIsZero(plane)) plane = normal;
+                    plane = Normalize(Horizontal(normal));
+                    if (IsZero(plane)) plane = normal;
                     next = remaining - plane * glm::dot(remaining, plane);
                 }
                 if (glm::dot(Horizontal(remaining), plane) < -kDirectionTolerance && MayBeStep(hit, before))
@@ -264,7 +264,7 @@ private:
             for (int j = 0; j < planeCount; ++j) {
                 if (glm::dot(next, planes[j]) >= -kDirectionTolerance) continue;
                 Vec3 crease = glm::cross(planes[j], plane);
-                float creaseLength = MoverLength(crease);
+                float creaseLength = Length(crease);
                 if (creaseLength < 1e-4f) {
                     next = Vec3(0);
                     break;
@@ -306,8 +306,8 @@ private:
     // at the step's height rather than rolling over the rounded edge move by move.
     bool StandOnEdge(Path& path, const Hit& hit, Vec3 wanted) {
         if (hit.contact.onFace) return false;
-        Vec3 inward = MoverNormalize(Horizontal(-hit.contact.normal));
-        if (MoverIsZero(inward) || glm::dot(wanted, inward) < 0) return false;
+        Vec3 inward = Normalize(Horizontal(-hit.contact.normal));
+        if (IsZero(inward) || glm::dot(wanted, inward) < 0) return false;
         float top = hit.contact.point.y;
         if (top - startGround > settings.stepOffset + kStepTolerance) return false;
         Hit ground;
@@ -346,7 +346,7 @@ private:
     // touch it, even when a sweep met something else first (a wedge at a ramp's foot).
     void TouchingAtEnd(Path& path, Vec3 displacement, bool grounded) {
         UprightCapsule capsule = At(path.position, reach);
-        float length = MoverLength(displacement);
+        float length = Length(displacement);
         const SweptBox box(capsule, Vec3(0), kTouchTolerance);
         for (const MoverSolid& solid : solids) {
             if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid) ||
@@ -417,9 +417,8 @@ private:
 Vec3 MoverReach(const MoverSettings& settings, Vec3 displacement) {
     // Probes reach this far past a touch; a little more spares rounding.
     constexpr float kProbeReach = 2 * kProbe + 5e-3f;
-    float sideways =
-        MoverLength(Horizontal(displacement)) + std::abs(displacement.y) + settings.skinWidth + kProbeReach;
-    float upright = MoverLength(displacement) + settings.stepOffset + settings.skinWidth + kProbeReach;
+    float sideways = Length(Horizontal(displacement)) + std::abs(displacement.y) + settings.skinWidth + kProbeReach;
+    float upright = Length(displacement) + settings.stepOffset + settings.skinWidth + kProbeReach;
     return {sideways, upright, sideways};
 }
 

@@ -1,6 +1,6 @@
 #include "platform/physics/capsule_queries.h"
 
-#include "platform/physics/mover_math.h"
+#include "platform/physics/swept_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ struct Sweeper {
             return;
         }
         if (t >= best.fraction) return;
-        Vec3 n = MoverNormalize(m + d * t);
+        Vec3 n = Normalize(m + d * t);
         Take(t, n, s + n * own, false);
     }
 
@@ -84,7 +84,7 @@ struct Sweeper {
         if (t >= best.fraction) return;
         float s = glm::dot(m + d * t, e) / ee;
         if (s < 0 || s > 1) return;
-        Vec3 n = MoverNormalize(mr + dr * t);
+        Vec3 n = Normalize(mr + dr * t);
         Take(t, n, p + e * s + n * own, false);
     }
 
@@ -165,8 +165,8 @@ struct Sweeper {
         if (h <= 0) return;
         Vec3 e = b - a;
         Vec3 across = glm::cross(e, kUp);
-        float acrossLength = MoverLength(across);
-        if (acrossLength < 1e-5f * MoverLength(e)) {
+        float acrossLength = Length(across);
+        if (acrossLength < 1e-5f * Length(e)) {
             // Upright: the straight side slides along it.
             Vec3 low = a.y < b.y ? a : b, high = a.y < b.y ? b : a;
             Tube(low - Up(), high + Up(), own, Vec3(0));
@@ -395,7 +395,7 @@ MoverSolid TriangleSolid(Vec3 a, Vec3 b, Vec3 c) {
     solid.corner[1] = b;
     solid.corner[2] = c;
     Vec3 across = glm::cross(b - a, c - a);
-    float area = MoverLength(across);
+    float area = Length(across);
     solid.normal = area > 1e-12f ? across / area : Vec3(0);
     solid.low = glm::min(glm::min(a, b), c);
     solid.high = glm::max(glm::max(a, b), c);
@@ -419,7 +419,7 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
         const Vec3* c = solid.corner;
         Vec3 e1 = c[1] - c[0], e2 = c[2] - c[0];
         Vec3 n = solid.normal;
-        if (MoverIsZero(n)) break;
+        if (IsZero(n)) break;
         if (glm::dot(n, capsule.center - c[0]) < 0) n = -n;
         // A capsule that stays a radius clear of the triangle's plane cannot touch it.
         float clear = glm::dot(n, capsule.center - c[0]) - capsule.half * std::abs(n.y);
@@ -574,7 +574,7 @@ CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsul
     case MoverSolid::Kind::Triangle: {
         const Vec3* c = solid.corner;
         const Vec3 n = solid.normal;
-        if (!MoverIsZero(n) && SegmentCrossesTriangle(bottom, top, solid, n)) {
+        if (!IsZero(n) && SegmentCrossesTriangle(bottom, top, solid, n)) {
             crossing = true;
             auto project = [&](Vec3 axis) {
                 float low = std::numeric_limits<float>::max(), high = -low;
@@ -587,8 +587,8 @@ CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsul
             };
             project(n);
             for (int i = 0; i < 3; ++i) {
-                Vec3 axis = MoverNormalize(glm::cross(kUp, c[(i + 1) % 3] - c[i]));
-                if (!MoverIsZero(axis)) project(axis);
+                Vec3 axis = Normalize(glm::cross(kUp, c[(i + 1) % 3] - c[i]));
+                if (!IsZero(axis)) project(axis);
             }
             break;
         }
@@ -613,8 +613,8 @@ CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsul
             };
             for (int i = 0; i < 3; ++i) {
                 project(solid.axes[i]);
-                Vec3 axis = MoverNormalize(glm::cross(kUp, solid.axes[i]));
-                if (!MoverIsZero(axis)) project(axis);
+                Vec3 axis = Normalize(glm::cross(kUp, solid.axes[i]));
+                if (!IsZero(axis)) project(axis);
             }
             break;
         }
@@ -639,12 +639,12 @@ CapsuleGap CapsuleDistance(const MoverSolid& solid, const UprightCapsule& capsul
     }
     float between = std::sqrt(nearest.squared);
     Vec3 away = between > 1e-6f ? (nearest.onSegment - nearest.onSolid) / between : Vec3(0);
-    if (MoverIsZero(away)) {
+    if (IsZero(away)) {
         // Touching axis to surface: leave sideways from the solid's middle.
         Vec3 out =
             capsule.center - (solid.kind == MoverSolid::Kind::Box ? solid.center : (solid.low + solid.high) * 0.5f);
         out.y = 0;
-        away = MoverIsZero(out) ? kRight : MoverNormalize(out);
+        away = IsZero(out) ? kRight : Normalize(out);
     }
     gap.distance = between - own - capsule.radius;
     gap.normal = away;

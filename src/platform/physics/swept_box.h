@@ -4,16 +4,6 @@
 
 namespace tq {
 
-// The vector helpers the mover's inner loops call many times a move, inline here so
-// that they cost no call; each gives exactly what its namesake in vector_math gives.
-inline float MoverLength(Vec3 v) { return glm::length(v); }
-inline float MoverDistance(Vec3 a, Vec3 b) { return glm::length(a - b); }
-inline bool MoverIsZero(Vec3 v) { return glm::dot(v, v) < kZeroSquaredLength; }
-inline Vec3 MoverNormalize(Vec3 v) {
-    float length = glm::length(v);
-    return length > kNormalizeEpsilon ? v / length : Vec3(0);
-}
-
 // The box around a capsule moving by `motion`, grown by `margin`; solids whose bounds
 // miss it cannot be met.
 struct SweptBox {
