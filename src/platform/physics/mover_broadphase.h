@@ -59,8 +59,8 @@ public:
     void ForMoversIn(Vec3 low, Vec3 high, Visit&& visit) const {
         CellRange range = Cells(low - Vec3(widest), high + Vec3(widest));
         auto take = [&](const Placed& placed) {
-            if (placed.low.x <= high.x && placed.high.x >= low.x && placed.low.y <= high.y &&
-                placed.high.y >= low.y && placed.low.z <= high.z && placed.high.z >= low.z)
+            if (placed.low.x <= high.x && placed.high.x >= low.x && placed.low.y <= high.y && placed.high.y >= low.y &&
+                placed.low.z <= high.z && placed.high.z >= low.z)
                 visit(*placed.slot->object);
         };
         if (range.Count() > kMaxCellsVisited) {
