@@ -20,7 +20,7 @@ bool InOneFamily(const SceneObject& a, const SceneObject& b) {
 // all round, and further on the way the mover was going.
 constexpr float kCacheRoom = 0.25f;
 constexpr float kCacheRise = 0.5f;
-constexpr float kCacheAhead = 1.0f;
+constexpr float kCacheAhead = 2.0f;
 
 bool Meets(Vec3 lowA, Vec3 highA, Vec3 lowB, Vec3 highB) {
     return lowA.x <= highB.x && highA.x >= lowB.x && lowA.y <= highB.y && highA.y >= lowB.y && lowA.z <= highB.z &&
