@@ -145,11 +145,19 @@ struct Sweeper {
         return ((c0 < 0) != (c1 < 0)) && ((c2 < 0) != (c3 < 0));
     }
 
+    // Whether the lower cap's centre, as far as the best touch so far, stays more than
+    // `bound` from the box around a-b on some axis: then the cap cannot meet a-b.
+    bool CapFar(Vec3 a, Vec3 b, float bound) const {
+        Vec3 from = o - Up(), to = from + d * best.fraction;
+        Vec3 low = glm::min(a, b) - Vec3(bound), high = glm::max(a, b) + Vec3(bound);
+        return glm::any(glm::lessThan(glm::max(from, to), low)) || glm::any(glm::greaterThan(glm::min(from, to), high));
+    }
+
     // A corner: what the capsule's ends and its straight side can meet.
     void Corner(Vec3 v, float own) {
         // The lower cap alone is a ball: its own test is cheaper than the one that spares it.
         if (lowerCapOnly) {
-            Ball(v, own, -Up());
+            if (!CapFar(v, v, r + own)) Ball(v, own, -Up());
             return;
         }
         if (!Near(v, v, r + own)) return;
@@ -161,7 +169,7 @@ struct Sweeper {
     // An edge: the ends' round sides, and the capsule's straight side crossing it.
     void Edge(Vec3 a, Vec3 b, float own) {
         if (lowerCapOnly) {
-            Tube(a, b, own, -Up());
+            if (!CapFar(a, b, r + own)) Tube(a, b, own, -Up());
             return;
         }
         if (!Near(a, b, r + own)) return;
