@@ -48,7 +48,8 @@ std::uint32_t Crc32(const char* data, std::size_t size, std::uint32_t crc = 0) {
     return ~crc;
 }
 
-template <typename T> void Put(std::string& out, T value) {
+template <typename T>
+void Put(std::string& out, T value) {
     char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     out.append(bytes, sizeof(T));
@@ -63,7 +64,8 @@ void PutText(std::string& out, const std::string& text) {
 class PayloadReader {
 public:
     explicit PayloadReader(std::string_view bytes) : rest(bytes) {}
-    template <typename T> bool Get(T& value) {
+    template <typename T>
+    bool Get(T& value) {
         if (rest.size() < sizeof(T)) return false;
         std::memcpy(&value, rest.data(), sizeof(T));
         rest.remove_prefix(sizeof(T));

@@ -34,6 +34,7 @@ public:
     std::uint64_t Used() const;
     // Throws StoreError once the path no longer names the file open here.
     void CheckStillOurs();
+    bool Lost() const { return lost; }
     const std::string& Path() const { return path; }
 
 private:

@@ -59,10 +59,9 @@ CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
 constexpr std::size_t kMaxBatch = 512;
 // Journaled saves the applier takes into one SQLite commit at most.
 constexpr std::size_t kApplyBatch = 2048;
-// Once this many bytes are in the saves journal it starts over as soon as everything in it is
-// applied; at the second mark new saves wait for that, which also bounds how far the applier lags.
+// Once this many bytes are in the saves journal, the store takes in and syncs everything in it,
+// and it starts over; this also bounds how far the applier can lag.
 constexpr std::uint64_t kJournalRestartBytes = 1 << 20;
-constexpr std::uint64_t kJournalWaitBytes = 8 << 20;
 constexpr auto kApplyWait = std::chrono::seconds(5);
 
 void IgnoreOutcome(SaveOutcome, const std::string&) {}
@@ -383,7 +382,7 @@ void SqliteScoreStore::WatchFiles() {
     }
     try {
         CheckStillOurs();
-        if (journal) journal->CheckStillOurs();
+        if (journal) CheckJournal();
     } catch (const StoreError& lost) {
         LogStoreError(lost.what());
     }
@@ -425,6 +424,9 @@ void SqliteScoreStore::OpenSaveJournal() {
         journal.reset();
         return;
     }
+    // The journal holds each save until the store has synced it (SyncStore), so the applier's
+    // commits need not wait for the disk each.
+    if (options.syncEveryCommit) committer.RunAndWait([this] { writer->Exec("PRAGMA synchronous = NORMAL"); });
     journalWriter =
         std::make_unique<GroupCommitter>([this](std::vector<PendingSave>& batch) { JournalBatch(batch); }, kMaxBatch);
 }
@@ -446,21 +448,13 @@ void SqliteScoreStore::JournalBatch(std::vector<PendingSave>& batch) {
         ScheduleApply();
         throw StoreError(failing);
     }
-    CheckStoreFromJournal();
-    journal->CheckStillOurs();
+    // The files are checked after the sync, before any answer: a check before it would cost as
+    // much again and decide nothing.
     if (journal->Used() >= kJournalRestartBytes) {
-        bool applied = false;
-        {
-            std::unique_lock lock(applyMutex);
-            applied = appliedCount == journaledCount;
-            if (!applied && journal->Used() >= kJournalWaitBytes) {
-                applyProgress.wait_for(lock, kApplyWait,
-                                       [this] { return appliedCount == journaledCount || !applyFailure.empty(); });
-                applied = appliedCount == journaledCount;
-            }
-        }
-        // Only this thread journals, so nothing unapplied can come in between.
-        if (applied) journal->Restart();
+        // Nothing is journaled meanwhile, so once the store has synced what it holds, so has the journal.
+        bool durable = false;
+        committer.RunAndWait([&] { durable = ApplyAllAndSync(); });
+        if (durable) journal->Restart();
     }
     const std::string now = UtcText(std::chrono::system_clock::now());
     std::vector<const StoredRecord*> records;
@@ -471,7 +465,7 @@ void SqliteScoreStore::JournalBatch(std::vector<PendingSave>& batch) {
     }
     journal->Append(records);
     // Synced: acknowledged once both files are still the ones the next start reads.
-    journal->CheckStillOurs();
+    CheckJournal();
     CheckStoreFromJournal();
     {
         std::lock_guard lock(applyMutex);
@@ -480,6 +474,44 @@ void SqliteScoreStore::JournalBatch(std::vector<PendingSave>& batch) {
         applyBehind = true;
     }
     ScheduleApply();
+}
+
+void SqliteScoreStore::CheckJournal() {
+    try {
+        journal->CheckStillOurs();
+    } catch (const StoreError&) {
+        // What the lost file held is safe only once the store has synced it.
+        committer.Run([this] { ApplyAllAndSync(); });
+        throw;
+    }
+}
+
+void SqliteScoreStore::SyncStore() {
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(writer->Handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal ||
+        !wal->pMethods) {
+        throw StoreError("sqlite: the store's journal is not open");
+    }
+    const int result = wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+    if (result != SQLITE_OK)
+        throw StoreError(std::string("sqlite: cannot sync the journal: ") + sqlite3_errstr(result));
+}
+
+bool SqliteScoreStore::ApplyAllAndSync() {
+    for (;;) {
+        {
+            std::lock_guard lock(applyMutex);
+            if (unapplied.empty()) break;
+        }
+        if (!ApplyJournaled()) return false;
+    }
+    try {
+        SyncStore();
+    } catch (const StoreError& failure) {
+        LogStoreError(failure.what());
+        return false;
+    }
+    return true;
 }
 
 void SqliteScoreStore::ScheduleApply() {
@@ -503,6 +535,8 @@ bool SqliteScoreStore::ApplyJournaled() {
     if (batch.empty()) return true;
     try {
         CommitBatch(batch);
+        // Without its journal file these saves are safe only once synced here.
+        if (journal->Lost()) SyncStore();
     } catch (const std::exception& failure) {
         // They stay in the journal and in order; the next save or health check tries again.
         std::lock_guard lock(applyMutex);
@@ -525,13 +559,9 @@ bool SqliteScoreStore::ApplyJournaled() {
 }
 
 bool SqliteScoreStore::ApplyEverything() {
-    for (;;) {
-        bool applied = false;
-        committer.RunAndWait([&] { applied = ApplyJournaled(); });
-        if (!applied) return false;
-        std::lock_guard lock(applyMutex);
-        if (appliedCount == journaledCount) return true;
-    }
+    bool durable = false;
+    committer.RunAndWait([&] { durable = ApplyAllAndSync(); });
+    return durable;
 }
 
 void SqliteScoreStore::WaitForApplied() {
@@ -692,7 +722,7 @@ void SqliteScoreStore::ProbeWrite(WriteDone done) {
         [this] {
             CheckStillOurs();
             if (journal) {
-                journal->CheckStillOurs();
+                CheckJournal();
                 // Also retries what the applier could not commit, so a store that recovers heals.
                 if (!ApplyJournaled()) {
                     std::lock_guard lock(applyMutex);
@@ -728,6 +758,8 @@ HideOutcome SqliteScoreStore::SetHidden(const std::string& token, bool hidden) {
         ApplyTreeChanges({{score, hidden ? -1 : 1}});
         NextVersion();
         transaction.Commit();
+        // The writer commits without a sync of its own while it applies journaled saves.
+        if (journal) SyncStore();
         CheckStillOurs();
     });
     return outcome;
@@ -817,6 +849,7 @@ std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
         ApplyTreeChanges(delta);
         if (removed > 0) NextVersion();
         transaction.Commit();
+        if (journal) SyncStore();
         CheckStillOurs();
     });
     return removed;

@@ -94,8 +94,14 @@ private:
     bool ApplyJournaled();
     // Returns once every save acknowledged so far is in SQLite, so a read sees its own writes.
     void WaitForApplied();
-    // Every journaled save applied (or applying failed); then the journal may start over.
+    // Every journaled save applied and synced (false when that failed); then the journal may
+    // start over. ApplyAllAndSync is the same on the writer thread.
     bool ApplyEverything();
+    bool ApplyAllAndSync();
+    // Writer thread: syncs the store's journal, so every commit before is durable.
+    void SyncStore();
+    // Throws once the saves journal is lost, and has what it held synced into the store.
+    void CheckJournal();
 
     SqliteOptions options;
     std::unique_ptr<SqliteConnection> writer;
