@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,6 +114,47 @@ TEST_F(SaveJournalTest, KillNineWhileTheStoreIsBehindKeepsEveryAcknowledgedSaveE
         // A second crash right after the replay adds nothing either.
         server.Kill();
     }
+}
+
+TEST_F(SaveJournalTest, KillNineAfterTheJournalStartedOverSeveralTimesKeepsEverySaveOnce) {
+    // Long members fill the journal's first megabyte within a few hundred saves.
+    std::string longText;
+    for (int i = 0; i < 90; ++i) longText += "ฟ";
+    std::mutex acknowledgedMutex;
+    std::condition_variable acknowledgedMore;
+    std::vector<std::string> acknowledged;
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 8; ++w) {
+        writers.emplace_back([&, w] {
+            auto client = server.Client();
+            client.SetTimeout(std::chrono::seconds(5));
+            for (int n = 0; !stop; ++n) {
+                const std::string name = std::to_string(w) + "-" + std::to_string(n) + longText;
+                const Reply saved = Save(client, ScoreBody(name, std::to_string(n % 40), longText, longText, longText));
+                if (saved.status == 0) break; // the server is gone
+                if (saved.status != 200) continue;
+                std::lock_guard lock(acknowledgedMutex);
+                acknowledged.push_back(saved.body);
+                acknowledgedMore.notify_all();
+            }
+        });
+    }
+    {
+        std::unique_lock lock(acknowledgedMutex);
+        acknowledgedMore.wait_for(lock, std::chrono::seconds(60), [&] { return acknowledged.size() >= 3000; });
+    }
+    server.Kill();
+    stop = true;
+    for (auto& writer : writers) writer.join();
+    ASSERT_GE(acknowledged.size(), 3000u);
+
+    StartService({});
+    const auto stored = StoredTokens();
+    // Saves in flight at the kill may be stored without an answer; none twice, none acknowledged lost.
+    EXPECT_GE(stored.size(), acknowledged.size());
+    for (const auto& [token, count] : stored) EXPECT_EQ(count, 1) << token;
+    for (const auto& token : acknowledged) EXPECT_TRUE(stored.contains(token)) << "acknowledged save lost: " << token;
 }
 
 // The service started on a store whose journal a test wrote.
