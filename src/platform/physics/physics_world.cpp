@@ -150,8 +150,8 @@ struct BoxTouches final : btBroadphaseAabbCallback {
 // Reaches proxies a little apart too: their pair may still hold points from a touch.
 constexpr float kPairReach = 0.05f;
 
-// Proxies added since the tree was last rebalanced before it is rebalanced again, at least.
-constexpr uint64_t kRebalanceAfter = 256;
+// Proxies the world grew by since the tree was last rebalanced before it is rebalanced again, at least.
+constexpr int kRebalanceAfter = 256;
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(Vec3 from, Vec3 to, QueryTriggers t, const SceneObject* ignore)
@@ -257,14 +257,19 @@ void PhysicsWorldImpl::Dispose(ObjectRecord& record) {
         std::any_of(record.parked.begin(), record.parked.end(),
                     [](const ParkedProxy& p) { return p.proxy->pairsPending; }))
         FindPendingPairs();
-    for (auto& proxy : record.proxies) world->removeCollisionObject(proxy->body.get());
+    for (auto& proxy : record.proxies) RemoveFromWorld(*proxy->body);
     for (auto& parked : record.parked) {
-        world->removeCollisionObject(parked.proxy->body.get());
+        RemoveFromWorld(*parked.proxy->body);
         parked.proxy->colliders.front()->record = nullptr;
     }
     record.proxies.clear();
     record.parked.clear();
     record.dynamicProxy = nullptr;
+}
+
+void PhysicsWorldImpl::RemoveFromWorld(btCollisionObject& body) {
+    world->removeCollisionObject(&body);
+    fewestSinceRebalance = std::min(fewestSinceRebalance, world->getNumCollisionObjects());
 }
 
 void PhysicsWorldImpl::Erase(ObjectRecord& record) {
@@ -365,7 +370,7 @@ bool PhysicsWorldImpl::Unpark(ObjectRecord& record, Collider& collider) {
     Proxy& proxy = *parked.proxy;
     if (record.dirty) {
         // The object is rebuilt anyway.
-        world->removeCollisionObject(proxy.body.get());
+        RemoveFromWorld(*proxy.body);
         return false;
     }
     proxy.parked = false;
@@ -544,7 +549,6 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
     btCollisionShape* shape = proxy.shapes.back().get();
     btTransform placement = Placement(proxy, pose);
     proxy.placedAt = ++placements;
-    ++proxiesAdded;
     auto [group, mask] = GroupAndMask(proxy.kind);
     int response = proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     switch (proxy.kind) {
@@ -748,10 +752,14 @@ void PhysicsWorldImpl::SyncAll() {
     dirtyObjects.clear();
     for (auto& record : records) Sync(*record);
     // Bullet's tree takes new proxies where they land and rebalances a little each step;
-    // a scene that has just made many would leave it lopsided and every query slow.
-    if (proxiesAdded > kRebalanceAfter && proxiesAdded * 2 > static_cast<uint64_t>(world->getNumCollisionObjects())) {
+    // a scene that has just made many would leave it lopsided and every query slow. Only
+    // growth counts: proxies that leave and come back (objects turned off and on) take
+    // their places again, and a full rebuild for them would cost far more than it saves.
+    int now = world->getNumCollisionObjects();
+    int grown = now - fewestSinceRebalance;
+    if (grown > kRebalanceAfter && grown * 2 > now) {
         broadphase->optimize();
-        proxiesAdded = 0;
+        fewestSinceRebalance = now;
     }
     syncedFrame = runtime.Time().frameCount;
     syncedStep = runtime.Time().physicsStepCount;

@@ -192,6 +192,7 @@ private:
     ObjectRecord& Ensure(SceneObject& object);
     void Dispose(ObjectRecord& record);
     void Erase(ObjectRecord& record);
+    void RemoveFromWorld(btCollisionObject& body);
     // Deactivating and activating a static collider parks its proxy and brings it back:
     // no shapes are built and Bullet's broadphase keeps its tree as it is.
     bool Park(ObjectRecord& record, Collider& collider);
@@ -237,7 +238,7 @@ private:
     uint64_t placements = 0;
     uint64_t placementsAtStep = 0; // `placements` when the last step gathered its contacts
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
-    uint64_t proxiesAdded = 0; // since the broadphase tree was last rebalanced
+    int fewestSinceRebalance = 0; // collision objects at the low point since the tree was last rebalanced
 
     ContactSet touching, touchingNext;                       // pairs touching after the last step, and after this one
     std::vector<std::pair<ContactKey, Contact>> contactsNow; // a step's working room
