@@ -55,11 +55,12 @@ struct Proxy {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     std::unique_ptr<btCollisionObject> body;
-    Vec3 velocityBeforeStep{0}; // dynamic bodies: what a contact that starts in this step reports
-    uint64_t placedAt = 0;      // when it was last built or moved, counted in placements
-    bool parked = false;        // its collider's object is inactive: out of every pair and query
-    int pairs = 0;              // in Bullet's pair cache
-    bool pairsPending = false;  // listed to find its pairs before the next step
+    btBroadphaseProxy* handle = nullptr; // the body's, kept so parking reaches it in one step
+    Vec3 velocityBeforeStep{0};          // dynamic bodies: what a contact that starts in this step reports
+    uint64_t placedAt = 0;               // when it was last built or moved, counted in placements
+    bool parked = false;                 // its collider's object is inactive: out of every pair and query
+    int pairs = 0;                       // in Bullet's pair cache
+    bool pairsPending = false;           // listed to find its pairs before the next step
 
     Collider* ColliderAt(int childIndex) const {
         if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
@@ -89,17 +90,12 @@ struct BuiltBody {
     bool operator==(const BuiltBody&) const = default;
 };
 
-// A static collider's proxy kept in Bullet while its object is inactive, with what it
-// was built from.
-struct ParkedProxy {
-    std::unique_ptr<Proxy> proxy;
-    BuiltCollider built;
-};
-
-// The physics side of one scene object.
+// The physics side of one scene object. A parked collider (its object inactive) keeps its
+// place in `colliders` and its proxy in `proxies`, both marked parked, so parking and
+// coming back move nothing between lists.
 struct ObjectRecord {
     SceneObject* object = nullptr;
-    std::vector<Collider*> colliders; // in the order they joined
+    std::vector<Collider*> colliders; // in the order they joined, parked ones included
     RigidBody* body = nullptr;
     std::vector<std::unique_ptr<Proxy>> proxies;
     bool dirty = false;
@@ -111,7 +107,7 @@ struct ObjectRecord {
     Vec3 angularVelocity{0};
     bool useGravity = true;
     Proxy* dynamicProxy = nullptr;
-    std::vector<ParkedProxy> parked;
+    size_t parkedCount = 0;
 };
 
 struct ContactKey {
