@@ -55,12 +55,13 @@ struct Proxy {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     std::unique_ptr<btCollisionObject> body;
-    btBroadphaseProxy* handle = nullptr; // the body's, kept so parking reaches it in one step
-    Vec3 velocityBeforeStep{0};          // dynamic bodies: what a contact that starts in this step reports
-    uint64_t placedAt = 0;               // when it was last built or moved, counted in placements
-    bool parked = false;                 // its collider's object is inactive: out of every pair and query
-    int pairs = 0;                       // in Bullet's pair cache
-    bool pairsPending = false;           // listed to find its pairs before the next step
+    // The body's broadphase handle, kept so parking reaches it in one step.
+    btBroadphaseProxy* handle = nullptr;
+    Vec3 velocityBeforeStep{0}; // dynamic bodies: what a contact that starts in this step reports
+    uint64_t placedAt = 0;      // when it was last built or moved, counted in placements
+    bool parked = false;        // its collider's object is inactive: out of every pair and query
+    int pairs = 0;              // in Bullet's pair cache
+    bool pairsPending = false;  // listed to find its pairs before the next step
 
     Collider* ColliderAt(int childIndex) const {
         if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
