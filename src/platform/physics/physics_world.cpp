@@ -751,7 +751,20 @@ void PhysicsWorldImpl::Sync(ObjectRecord& record) {
 
 void PhysicsWorldImpl::SyncAll() {
     dirtyObjects.clear();
-    for (auto& record : records) Sync(*record);
+    // Thousands of records outgrow the cache, and each is a chain of pointers: what the
+    // next ones read is fetched a few records ahead, a link further each time.
+    const size_t count = records.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) __builtin_prefetch(records[i + 8].get());
+        if (i + 4 < count) {
+            const ObjectRecord& next = *records[i + 4];
+            __builtin_prefetch(&next.object->transform);
+            __builtin_prefetch(next.colliders.data());
+            __builtin_prefetch(next.builtColliders.data());
+        }
+        if (i + 2 < count && !records[i + 2]->colliders.empty()) __builtin_prefetch(records[i + 2]->colliders.front());
+        Sync(*records[i]);
+    }
     // Bullet's tree takes new proxies where they land and rebalances a little each step;
     // a scene that has just made many would leave it lopsided and every query slow. Only
     // growth counts: proxies that leave and come back (objects turned off and on) take

@@ -46,7 +46,14 @@ enum class ProxyKind { Static, StaticTrigger, Kinematic, KinematicTrigger, Dynam
 
 // One Bullet collision object standing for one or more colliders of an object.
 struct Proxy {
+    // What parking and coming back read comes first, so that it shares a cache line.
     ProxyKind kind = ProxyKind::Static;
+    bool parked = false;       // its collider's object is inactive: out of every pair and query
+    bool pairsPending = false; // listed to find its pairs before the next step
+    int pairs = 0;             // in Bullet's pair cache
+    uint64_t placedAt = 0;     // when it was last built or moved, counted in placements
+    // The body's broadphase handle, kept so parking reaches it in one step.
+    btBroadphaseProxy* handle = nullptr;
     SceneObject* object = nullptr;
     std::vector<Collider*> colliders; // the children of a compound in order, else one
     bool compound = false;
@@ -55,13 +62,7 @@ struct Proxy {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     std::unique_ptr<btCollisionObject> body;
-    // The body's broadphase handle, kept so parking reaches it in one step.
-    btBroadphaseProxy* handle = nullptr;
     Vec3 velocityBeforeStep{0}; // dynamic bodies: what a contact that starts in this step reports
-    uint64_t placedAt = 0;      // when it was last built or moved, counted in placements
-    bool parked = false;        // its collider's object is inactive: out of every pair and query
-    int pairs = 0;              // in Bullet's pair cache
-    bool pairsPending = false;  // listed to find its pairs before the next step
 
     Collider* ColliderAt(int childIndex) const {
         if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
@@ -95,20 +96,21 @@ struct BuiltBody {
 // place in `colliders` and its proxy in `proxies`, both marked parked, so parking and
 // coming back move nothing between lists.
 struct ObjectRecord {
+    // What parking and syncing read comes first, so that it shares a cache line.
     SceneObject* object = nullptr;
-    std::vector<Collider*> colliders; // in the order they joined, parked ones included
     RigidBody* body = nullptr;
-    std::vector<std::unique_ptr<Proxy>> proxies;
     bool dirty = false;
-
+    size_t parkedCount = 0;
+    std::vector<Collider*> colliders; // in the order they joined, parked ones included
     std::vector<BuiltCollider> builtColliders;
-    BuiltBody builtBody;
     Pose pose; // as last pushed to or read from Bullet
+    std::vector<std::unique_ptr<Proxy>> proxies;
+
+    BuiltBody builtBody;
     Vec3 velocity{0};
     Vec3 angularVelocity{0};
     bool useGravity = true;
     Proxy* dynamicProxy = nullptr;
-    size_t parkedCount = 0;
 };
 
 struct ContactKey {
