@@ -364,6 +364,12 @@ bool PhysicsWorldImpl::Park(ObjectRecord& record, Collider& collider) {
 bool PhysicsWorldImpl::Unpark(ObjectRecord& record, Collider& collider) {
     if (!collider.parked) return false;
     Proxy& proxy = *collider.proxy;
+    // Coming back reads pieces that lie apart and are long out of the cache among
+    // thousands of objects: they are asked for together, not one after another.
+    __builtin_prefetch(proxy.handle);
+    __builtin_prefetch(proxy.body.get());
+    __builtin_prefetch(record.colliders.data());
+    __builtin_prefetch(record.builtColliders.data());
     collider.parked = false;
     proxy.parked = false;
     --record.parkedCount;
