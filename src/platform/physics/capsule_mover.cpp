@@ -60,7 +60,7 @@ struct Path {
 
 class Mover {
 public:
-    Mover(const std::vector<MoverSolid>& all, std::vector<const MoverSolid*>& room, const MoverSettings& s)
+    Mover(std::span<const MoverSolid* const> all, std::vector<const MoverSolid*>& room, const MoverSettings& s)
         : solids(all), later(room), settings(s),
           cosSlope(std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 180.0f)))),
           half(std::max(s.height * 0.5f - s.radius, 0.0f)), reach(s.radius + s.skinWidth) {}
@@ -125,7 +125,8 @@ private:
         };
         later.clear();
         const SweptBox box(capsule, motion);
-        for (const MoverSolid& solid : solids) {
+        for (const MoverSolid* each : solids) {
+            const MoverSolid& solid = *each;
             if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid)) continue;
             if (around(solid)) test(solid);
             else later.push_back(&solid);
@@ -143,7 +144,8 @@ private:
         hit.contact.fraction = 1;
         hit.collider = nullptr;
         const SweptBox box(point, motion);
-        for (const MoverSolid& solid : solids) {
+        for (const MoverSolid* each : solids) {
+            const MoverSolid& solid = *each;
             if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid)) continue;
             if (SweepCapsule(solid, point, motion, hit.contact)) hit.collider = solid.collider;
         }
@@ -332,7 +334,8 @@ private:
     bool GroundNear(Vec3 position) const {
         UprightCapsule capsule = At(position, reach);
         const SweptBox box(capsule, Vec3(0), kGroundReach);
-        for (const MoverSolid& solid : solids) {
+        for (const MoverSolid* each : solids) {
+            const MoverSolid& solid = *each;
             if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid) ||
                 SurelyApart(solid, capsule, kGroundReach))
                 continue;
@@ -348,7 +351,8 @@ private:
         UprightCapsule capsule = At(path.position, reach);
         float length = Length(displacement);
         const SweptBox box(capsule, Vec3(0), kTouchTolerance);
-        for (const MoverSolid& solid : solids) {
+        for (const MoverSolid* each : solids) {
+            const MoverSolid& solid = *each;
             if (solid.role == MoverSolid::Role::Trigger || !box.Meets(solid) ||
                 SurelyApart(solid, capsule, kTouchTolerance))
                 continue;
@@ -369,7 +373,8 @@ private:
     void FindTriggers(Vec3 position, std::vector<Collider*>& found) const {
         UprightCapsule capsule = At(position, settings.radius);
         const SweptBox box(capsule, Vec3(0));
-        for (const MoverSolid& solid : solids) {
+        for (const MoverSolid* each : solids) {
+            const MoverSolid& solid = *each;
             if (solid.role != MoverSolid::Role::Trigger || !box.Meets(solid) || SurelyApart(solid, capsule, 0))
                 continue;
             if (CapsuleDistance(solid, capsule).distance < 0 &&
@@ -384,7 +389,8 @@ private:
             bool pushed = false;
             UprightCapsule capsule = At(position, settings.radius);
             SweptBox box(capsule, Vec3(0));
-            for (const MoverSolid& solid : solids) {
+            for (const MoverSolid* each : solids) {
+                const MoverSolid& solid = *each;
                 if (solid.role != MoverSolid::Role::Solid || !box.Meets(solid)) continue;
                 capsule = At(position, settings.radius);
                 if (SurelyApart(solid, capsule, 0)) continue;
@@ -403,7 +409,7 @@ private:
         return position;
     }
 
-    const std::vector<MoverSolid>& solids;
+    std::span<const MoverSolid* const> solids;
     std::vector<const MoverSolid*>& later; // a sweep's solids not right around the capsule
     const MoverSettings& settings;
     float startGround = 0; // the ground level the move starts over
@@ -424,6 +430,13 @@ Vec3 MoverReach(const MoverSettings& settings, Vec3 displacement) {
 
 void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
                  MoverResult& result) {
+    result.solidRoom.clear();
+    for (const MoverSolid& solid : solids) result.solidRoom.push_back(&solid);
+    Mover(result.solidRoom, result.sweepRoom, settings).Move(start, displacement, result);
+}
+
+void MoveCapsule(std::span<const MoverSolid* const> solids, const MoverSettings& settings, Vec3 start,
+                 Vec3 displacement, MoverResult& result) {
     Mover(solids, result.sweepRoom, settings).Move(start, displacement, result);
 }
 

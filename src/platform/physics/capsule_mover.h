@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/core/vector_math.h"
@@ -28,6 +29,7 @@ struct MoverResult {
     std::vector<Collider*> triggers;    // trigger volumes the capsule overlaps at its end
     std::vector<MoverHit> scratch;      // the step-up's hits while it is tried
     std::vector<const MoverSolid*> sweepRoom;
+    std::vector<const MoverSolid*> solidRoom; // the solids of a move given as a list
 };
 
 // The capsule mover's contract. The capsule (upright, centre `start`) moves by
@@ -58,5 +60,9 @@ Vec3 MoverReach(const MoverSettings& settings, Vec3 displacement);
 
 void MoveCapsule(const std::vector<MoverSolid>& solids, const MoverSettings& settings, Vec3 start, Vec3 displacement,
                  MoverResult& result);
+// The same among solids kept elsewhere (a mover's cache, the other movers), so a move
+// copies none of them.
+void MoveCapsule(std::span<const MoverSolid* const> solids, const MoverSettings& settings, Vec3 start,
+                 Vec3 displacement, MoverResult& result);
 
 } // namespace tq

@@ -50,10 +50,12 @@ void MoverGather::Gather(btBroadphaseInterface& broadphase, Vec3 low, Vec3 high,
 }
 
 void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject& mover, Vec3 low, Vec3 high,
-                            Vec3 heading, const SceneObject& owner, std::vector<MoverSolid>& into) {
+                            Vec3 heading, const SceneObject& owner, std::vector<const MoverSolid*>& into) {
+    into.clear();
     MoverCache* cache = broadphase.CacheOf(mover);
     if (!cache) {
-        Gather(broadphase, low, high, owner, into);
+        Gather(broadphase, low, high, owner, gathered);
+        for (const MoverSolid& solid : gathered) into.push_back(&solid);
         return;
     }
     // The change log is read before the owners, which a change may have destroyed.
@@ -64,17 +66,19 @@ void MoverGather::GatherFor(MoverBroadphase& broadphase, const btCollisionObject
     if (fresh) cache->version = broadphase.Version();
     else Fill(broadphase, *cache, low, high, heading, owner);
 
-    into.clear();
     for (const MoverSolid& solid : cache->solids)
-        if (Meets(solid.low, solid.high, low, high)) into.push_back(solid);
+        if (Meets(solid.low, solid.high, low, high)) into.push_back(&solid);
+    gathered.clear();
     self = &owner;
-    out = &into;
+    out = &gathered;
     broadphase.ForMoversIn(low, high, [&](const btCollisionObject& other) {
         const Proxy* proxy = ProxyOf(&other);
         if (!proxy || &other == &mover || InOneFamily(*proxy->object, owner)) return;
         AddShape(*other.getCollisionShape(), other.getWorldTransform(), MoverSolid::Role::Solid,
                  proxy->colliders.front());
     });
+    // Only now, when the list no longer grows, are its solids' places fixed.
+    for (const MoverSolid& solid : gathered) into.push_back(&solid);
 }
 
 void MoverGather::Fill(MoverBroadphase& broadphase, MoverCache& cache, Vec3 low, Vec3 high, Vec3 heading,

@@ -25,8 +25,9 @@ public:
     // The same for a move of `mover` heading along `heading`: the world around it comes
     // from its cache while nothing there changed, the other movers from the broad phase's
     // grid of them.
+    // The solids stay in the cache and in this gather until the next gather.
     void GatherFor(MoverBroadphase& broadphase, const btCollisionObject& mover, Vec3 low, Vec3 high, Vec3 heading,
-                   const SceneObject& self, std::vector<MoverSolid>& out);
+                   const SceneObject& self, std::vector<const MoverSolid*>& out);
 
 private:
     bool process(const btBroadphaseProxy* proxy) override;
@@ -43,6 +44,7 @@ private:
     bool skipMovers = false;
     std::vector<std::pair<const SceneObject*, bool>>* owners = nullptr;
     std::vector<MoverSolid>* out = nullptr;
+    std::vector<MoverSolid> gathered; // the other movers, or all a mover without a cache meets
     btVector3 queryLow, queryHigh;
     // The mesh being walked: where its triangles go and whose they are.
     btTransform meshPlacement;

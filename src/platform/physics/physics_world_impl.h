@@ -247,7 +247,7 @@ private:
 
     // A move's working room, kept so that moves in the steady state do not allocate.
     MoverGather moverGather;
-    std::vector<MoverSolid> moverSolids;
+    std::vector<const MoverSolid*> moverSolids;
     MoverResult moverResult;
     std::vector<Link<Component>> moverListeners;
     std::vector<Link<Collider>> moverTouched;
