@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/vector_math.h"
 
 namespace tq {
@@ -9,22 +11,30 @@ class Collider;
 // One solid the mover can meet, in world space: a box, a sphere, a capsule or one
 // triangle of a mesh.
 struct MoverSolid {
-    enum class Kind { Box, Sphere, Capsule, Triangle };
+    enum class Kind : uint8_t { Box, Sphere, Capsule, Triangle };
     // Solids block and are pushed out of; bodies (dynamic) only block; triggers are only
     // overlapped, to tell they were entered.
-    enum class Role { Solid, Body, Trigger };
+    enum class Role : uint8_t { Solid, Body, Trigger };
+    // What every test of a move reads first, together at the front.
+    Vec3 low{0}, high{0}; // world bounds
     Kind kind = Kind::Box;
     Role role = Role::Solid;
-    Vec3 center{0};   // box
-    Vec3 axes[3]{};   // box: unit axes
-    Vec3 half{0};     // box: half sizes along the axes
-    Vec3 corner[3]{}; // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
-    Vec3 normal{0};   // triangle: unit, or zero when it has no area
-    float radius = 0; // sphere, capsule
     // Triangle: the corners (bits 0-2) and edges (bits 3-5, edge i from corner i) another
     // triangle of the same mesh also has and sweeps for both of them.
-    unsigned shared = 0;
-    Vec3 low{0}, high{0}; // world bounds
+    uint8_t shared = 0;
+    // Each kind keeps only its own geometry, so a mover's cache of them stays small.
+    union {
+        Vec3 center{0}; // box
+        Vec3 normal;    // triangle: unit, or zero when it has no area
+    };
+    union {
+        Vec3 axes[3]{}; // box: unit axes
+        Vec3 corner[3]; // triangle corners; sphere: corner[0]; capsule: segment corner[0]-corner[1]
+    };
+    union {
+        Vec3 half{0}; // box: half sizes along the axes
+        float radius; // sphere, capsule
+    };
     Collider* collider = nullptr;
 };
 

@@ -215,7 +215,7 @@ void MoverGather::MarkSharedFeatures(size_t first) {
                 return;
             }
             if (f.a == a && f.b == b) {
-                solids[k].shared |= bit;
+                solids[k].shared = static_cast<uint8_t>(solids[k].shared | bit);
                 return;
             }
         }
