@@ -173,22 +173,28 @@ void Runtime::PurgeDestroyed() {
     std::vector<std::unique_ptr<SceneObject>> freed;
     freed.reserve(dying.size());
     const size_t count = objects.size();
-    auto before = [&](size_t at, uint64_t order) { return objects[at]->sceneOrder < order; };
-    size_t kept = 0;
-    size_t next = 0; // objects before it have been moved or freed
-    for (const Dying& d : dying) {
-        size_t low = next;
+    // The first place from `from` whose object is not before `order` in the scene.
+    auto seek = [&](size_t from, uint64_t order) {
+        auto before = [&](size_t at) { return objects[at]->sceneOrder < order; };
+        size_t low = from;
         size_t step = 1;
-        while (low + step <= count && before(low + step - 1, d.order)) {
+        while (low + step <= count && before(low + step - 1)) {
             low += step;
             step *= 2;
         }
         size_t high = std::min(low + step - 1, count);
         while (low < high) {
             size_t mid = low + (high - low) / 2;
-            if (before(mid, d.order)) low = mid + 1;
+            if (before(mid)) low = mid + 1;
             else high = mid;
         }
+        return low;
+    };
+    size_t kept = 0;
+    size_t next = 0; // objects before it have been moved or freed
+    for (const Dying& d : dying) {
+        // The next in line is often the one: then no object is read.
+        size_t low = next < count && objects[next].get() == d.object ? next : seek(next, d.order);
         if (low == count || objects[low].get() != d.object) continue; // not in the scene
         for (; next < low; ++next)
             if (kept++ != next) objects[kept - 1] = std::move(objects[next]);
