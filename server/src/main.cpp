@@ -25,7 +25,9 @@ std::unique_ptr<tq::ScoreStore> OpenStore(const tq::Settings& settings, int read
     if (!settings.postgres.empty()) {
         return std::make_unique<tq::PostgresScoreStore>(settings.postgres, readers, serving);
     }
-    return std::make_unique<tq::SqliteScoreStore>(tq::SqliteOptions{settings.sqlitePath, readers, true, serving});
+    tq::SqliteOptions options{settings.sqlitePath, readers, true, serving};
+    options.saveJournal = serving;
+    return std::make_unique<tq::SqliteScoreStore>(options);
 }
 
 // Each connection is a descriptor: ask for enough, and serve fewer when the system allows fewer.

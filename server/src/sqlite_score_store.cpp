@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <thread>
 
@@ -56,6 +57,14 @@ CREATE INDEX IF NOT EXISTS scores_by_time ON scores (saved_at);
 )";
 
 constexpr std::size_t kMaxBatch = 512;
+// Journaled saves the applier takes into one SQLite commit at most.
+constexpr std::size_t kApplyBatch = 2048;
+// Once this many bytes are in the saves journal, the store takes in and syncs everything in it,
+// and it starts over; this also bounds how far the applier can lag.
+constexpr std::uint64_t kJournalRestartBytes = 1 << 20;
+constexpr auto kApplyWait = std::chrono::seconds(5);
+
+void IgnoreOutcome(SaveOutcome, const std::string&) {}
 // One for each HTTP thread, as a rule; a thread that finds none left asks a worker.
 constexpr int kVersionReaders = 4;
 
@@ -156,11 +165,23 @@ SqliteScoreStore::SqliteScoreStore(const SqliteOptions& settings)
     // may throw once the thread runs.
     auto checkpointConnection = Open(false);
     committer.RunAndWait([&] { sqlite3_wal_hook(writer->Handle(), &SqliteScoreStore::AfterCommit, this); });
+    if (options.saveJournal) OpenSaveJournal();
     checkpointer =
         std::thread([this, db = std::move(checkpointConnection)]() mutable { CheckpointLoop(std::move(db)); });
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
+    if (journalWriter) {
+        journalWriter.reset();
+        // A clean stop leaves nothing to replay.
+        if (ApplyEverything()) {
+            try {
+                journal->Restart();
+            } catch (const StoreError& failure) {
+                LogStoreError(failure.what());
+            }
+        }
+    }
     committer.Drain();
     {
         std::lock_guard lock(checkpointMutex);
@@ -222,7 +243,8 @@ void SqliteScoreStore::CheckpointLoop(std::unique_ptr<SqliteConnection> db) {
 }
 
 std::optional<Ranking> SqliteScoreStore::RankFromMemoryNow(const std::string& token) {
-    if (!cache) return std::nullopt;
+    // Acknowledged saves not yet in the copy: a worker waits for the applier.
+    if (!cache || applyBehind) return std::nullopt;
     // Read before the version, so the version read below is at least as new as the stamp says.
     const std::uint64_t stamp = walStamp ? walStamp->Read().value_or(0) : 0;
     if (auto ranking = cache->FindAtStamp(token, stamp)) return ranking;
@@ -330,15 +352,16 @@ SqliteScoreStore::FileId SqliteScoreStore::IdOf(const std::string& path) {
 void SqliteScoreStore::CheckStillOurs() {
     if (lostFile.empty()) {
         const bool mainOurs = IdOf(options.path) == fileId;
-        const std::string journal = options.path + "-wal";
-        if (mainOurs && IdOf(journal) == journalId) return;
+        const std::string wal = options.path + "-wal";
+        if (mainOurs && IdOf(wal) == journalId) return;
         // Whatever is written from here on goes to a file no one can open again.
+        storeLost = true;
         if (!mainOurs) {
             lostFile =
                 options.path + " was deleted or replaced while the service ran; saves are refused until it restarts";
         } else {
             // The journal is still open here: what it holds goes into the main file now, while it can.
-            lostFile = journal + " was deleted or replaced while the service ran; saves are refused until it restarts";
+            lostFile = wal + " was deleted or replaced while the service ran; saves are refused until it restarts";
             try {
                 writer->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
             } catch (const StoreError& error) {
@@ -359,13 +382,197 @@ void SqliteScoreStore::WatchFiles() {
     }
     try {
         CheckStillOurs();
+        if (journal) CheckJournal();
     } catch (const StoreError& lost) {
         LogStoreError(lost.what());
     }
 }
 
 void SqliteScoreStore::Save(StoredRecord record, SaveDone done) {
+    if (journalWriter) return journalWriter->Submit({std::move(record), std::move(done)});
     committer.Submit({std::move(record), std::move(done)});
+}
+
+void SqliteScoreStore::OpenSaveJournal() {
+    journal = SaveJournal::Open(options.path + "-saves");
+    if (!journal) {
+        std::cerr << "toothquest-scores: another process owns " << options.path
+                  << "-saves; this one commits each batch of saves to the store itself" << std::endl;
+        return;
+    }
+    // Saves a crash left only in the journal; those the store already has are skipped by token.
+    std::vector<StoredRecord> saves = journal->Replay();
+    std::size_t added = 0;
+    for (std::size_t at = 0; at < saves.size(); at += kApplyBatch) {
+        std::vector<PendingSave> batch;
+        for (std::size_t i = at; i < std::min(saves.size(), at + kApplyBatch); ++i) {
+            batch.push_back({std::move(saves[i]), IgnoreOutcome});
+        }
+        committer.RunAndWait([&] { CommitBatch(batch); });
+        for (const auto& save : batch) added += save.outcome == SaveOutcome::Stored ? 1 : 0;
+    }
+    if (added > 0) {
+        std::cerr << "toothquest-scores: " << added << " saves from " << journal->Path() << " put into the store"
+                  << std::endl;
+    }
+    try {
+        journal->Restart();
+    } catch (const StoreError& failure) {
+        // No room for the journal (a small disk or a file-size limit): saves as without one.
+        std::cerr << "toothquest-scores: " << failure.what()
+                  << "; this process commits each batch of saves to the store itself" << std::endl;
+        journal.reset();
+        return;
+    }
+    // The journal holds each save until the store has synced it (SyncStore), so the applier's
+    // commits need not wait for the disk each.
+    if (options.syncEveryCommit) committer.RunAndWait([this] { writer->Exec("PRAGMA synchronous = NORMAL"); });
+    journalWriter =
+        std::make_unique<GroupCommitter>([this](std::vector<PendingSave>& batch) { JournalBatch(batch); }, kMaxBatch);
+}
+
+void SqliteScoreStore::CheckStoreFromJournal() {
+    if (!storeLost && IdOf(options.path) == fileId && IdOf(options.path + "-wal") == journalId) return;
+    // The writer decides, and saves what the lost file's journal holds first.
+    committer.RunAndWait([this] { CheckStillOurs(); });
+}
+
+void SqliteScoreStore::JournalBatch(std::vector<PendingSave>& batch) {
+    std::string failing;
+    {
+        std::lock_guard lock(applyMutex);
+        failing = applyFailure;
+    }
+    if (!failing.empty()) {
+        // Acknowledged saves are waiting for the store; no new ones until it takes them.
+        ScheduleApply();
+        throw StoreError(failing);
+    }
+    // The files are checked after the sync, before any answer: a check before it would cost as
+    // much again and decide nothing.
+    if (journal->Used() >= kJournalRestartBytes) {
+        // Nothing is journaled meanwhile, so once the store has synced what it holds, so has the journal.
+        bool durable = false;
+        committer.RunAndWait([&] { durable = ApplyAllAndSync(); });
+        if (durable) journal->Restart();
+    }
+    const std::string now = UtcText(std::chrono::system_clock::now());
+    std::vector<const StoredRecord*> records;
+    records.reserve(batch.size());
+    for (auto& save : batch) {
+        if (save.record.savedAt.empty()) save.record.savedAt = now;
+        records.push_back(&save.record);
+    }
+    journal->Append(records);
+    // Synced: acknowledged once both files are still the ones the next start reads.
+    CheckJournal();
+    CheckStoreFromJournal();
+    {
+        std::lock_guard lock(applyMutex);
+        for (auto& save : batch) unapplied.push_back(std::move(save.record));
+        journaledCount += batch.size();
+        applyBehind = true;
+    }
+    ScheduleApply();
+}
+
+void SqliteScoreStore::CheckJournal() {
+    try {
+        journal->CheckStillOurs();
+    } catch (const StoreError&) {
+        // What the lost file held is safe only once the store has synced it.
+        committer.Run([this] { ApplyAllAndSync(); });
+        throw;
+    }
+}
+
+void SqliteScoreStore::SyncStore() {
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(writer->Handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK || !wal ||
+        !wal->pMethods) {
+        throw StoreError("sqlite: the store's journal is not open");
+    }
+    const int result = wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+    if (result != SQLITE_OK)
+        throw StoreError(std::string("sqlite: cannot sync the journal: ") + sqlite3_errstr(result));
+}
+
+bool SqliteScoreStore::ApplyAllAndSync() {
+    for (;;) {
+        {
+            std::lock_guard lock(applyMutex);
+            if (unapplied.empty()) break;
+        }
+        if (!ApplyJournaled()) return false;
+    }
+    try {
+        SyncStore();
+    } catch (const StoreError& failure) {
+        LogStoreError(failure.what());
+        return false;
+    }
+    return true;
+}
+
+void SqliteScoreStore::ScheduleApply() {
+    {
+        std::lock_guard lock(applyMutex);
+        if (applyScheduled) return;
+        applyScheduled = true;
+    }
+    committer.Run([this] { ApplyJournaled(); });
+}
+
+bool SqliteScoreStore::ApplyJournaled() {
+    std::vector<PendingSave> batch;
+    {
+        std::lock_guard lock(applyMutex);
+        applyScheduled = false;
+        const std::size_t count = std::min(unapplied.size(), kApplyBatch);
+        batch.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) batch.push_back({unapplied[i], IgnoreOutcome});
+    }
+    if (batch.empty()) return true;
+    try {
+        CommitBatch(batch);
+        // Without its journal file these saves are safe only once synced here.
+        if (journal->Lost()) SyncStore();
+    } catch (const std::exception& failure) {
+        // They stay in the journal and in order; the next save or health check tries again.
+        std::lock_guard lock(applyMutex);
+        applyFailure = failure.what();
+        applyProgress.notify_all();
+        return false;
+    }
+    bool more = false;
+    {
+        std::lock_guard lock(applyMutex);
+        unapplied.erase(unapplied.begin(), unapplied.begin() + static_cast<std::ptrdiff_t>(batch.size()));
+        appliedCount += batch.size();
+        applyFailure.clear();
+        applyBehind = appliedCount != journaledCount;
+        more = !unapplied.empty();
+        applyProgress.notify_all();
+    }
+    if (more) ScheduleApply();
+    return true;
+}
+
+bool SqliteScoreStore::ApplyEverything() {
+    bool durable = false;
+    committer.RunAndWait([&] { durable = ApplyAllAndSync(); });
+    return durable;
+}
+
+void SqliteScoreStore::WaitForApplied() {
+    if (!journal) return;
+    std::unique_lock lock(applyMutex);
+    const std::uint64_t target = journaledCount;
+    applyProgress.wait_for(lock, kApplyWait, [&] { return appliedCount >= target || !applyFailure.empty(); });
+    if (appliedCount < target) {
+        throw StoreError("acknowledged saves are not yet in the store" +
+                         (applyFailure.empty() ? std::string() : ": " + applyFailure));
+    }
 }
 
 void SqliteScoreStore::CommitBatch(std::vector<PendingSave>& batch) {
@@ -445,6 +652,7 @@ void SqliteScoreStore::ApplyTreeChanges(const std::map<std::int32_t, std::int64_
 }
 
 std::optional<Ranking> SqliteScoreStore::RankOf(const std::string& token) {
+    WaitForApplied();
     auto db = readers.Take();
     if (cache) {
         if (auto ranking = cache->Find(token, ReadVersion(*db))) return ranking;
@@ -488,6 +696,7 @@ std::optional<Ranking> SqliteScoreStore::RankOf(const std::string& token) {
 }
 
 std::vector<ScoreRecord> SqliteScoreStore::TopTen(const std::string& savedSince) {
+    WaitForApplied();
     auto db = readers.Take();
     return ReadTopTen(*db, savedSince);
 }
@@ -512,6 +721,14 @@ void SqliteScoreStore::ProbeWrite(WriteDone done) {
     committer.Write(
         [this] {
             CheckStillOurs();
+            if (journal) {
+                CheckJournal();
+                // Also retries what the applier could not commit, so a store that recovers heals.
+                if (!ApplyJournaled()) {
+                    std::lock_guard lock(applyMutex);
+                    throw StoreError(applyFailure);
+                }
+            }
             Transaction transaction(*writer, "BEGIN IMMEDIATE");
             WriteHealthRow(*writer);
             transaction.Commit();
@@ -541,6 +758,8 @@ HideOutcome SqliteScoreStore::SetHidden(const std::string& token, bool hidden) {
         ApplyTreeChanges({{score, hidden ? -1 : 1}});
         NextVersion();
         transaction.Commit();
+        // The writer commits without a sync of its own while it applies journaled saves.
+        if (journal) SyncStore();
         CheckStillOurs();
     });
     return outcome;
@@ -630,12 +849,19 @@ std::int64_t SqliteScoreStore::RemoveSavedBefore(const std::string& cutoff) {
         ApplyTreeChanges(delta);
         if (removed > 0) NextVersion();
         transaction.Commit();
+        if (journal) SyncStore();
         CheckStillOurs();
     });
     return removed;
 }
 
-void SqliteScoreStore::Drain() { committer.Drain(); }
+void SqliteScoreStore::Drain() {
+    if (journalWriter) {
+        journalWriter->Drain();
+        ApplyEverything();
+    }
+    committer.Drain();
+}
 
 void SqliteScoreStore::Backup(const std::string& destination) {
     if (std::filesystem::exists(destination)) throw StoreError(destination + " already exists; give a new file");

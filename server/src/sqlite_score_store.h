@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include "connection_pool.h"
 #include "group_committer.h"
 #include "ranking_cache.h"
+#include "save_journal.h"
 #include "score_store.h"
 #include "sqlite_connection.h"
 #include "wal_change_stamp.h"
@@ -27,6 +29,10 @@ struct SqliteOptions {
     bool rankFromMemory = false;
     // Journal pages after which the checkpointer copies them into the main file.
     int checkpointFrames = 4000;
+    // The service's: a save is acknowledged once it is synced in the saves journal beside the
+    // file (FILE-saves), and taken into SQLite behind it. Without it, or when another process
+    // owns that journal, each save is acknowledged after its own SQLite commit.
+    bool saveJournal = false;
 };
 
 // One file in WAL mode: one writer connection that group-commits, and reader connections that
@@ -49,6 +55,9 @@ public:
 
     // A consistent copy into a new file, taken while the store serves.
     void Backup(const std::string& destination);
+
+    // Whether saves go through the saves journal (this process owns it).
+    bool Journaled() const { return journal != nullptr; }
 
 private:
     struct FileId {
@@ -73,6 +82,26 @@ private:
     // Writer only: the next version of the store, inside the transaction that changes a place.
     std::int64_t NextVersion();
     RankingState LoadRankings();
+
+    // The saves journal: its writer thread appends and syncs a batch, checks the files are still
+    // the store's, and only then are the saves acknowledged; the store's writer applies them.
+    void OpenSaveJournal();
+    void JournalBatch(std::vector<PendingSave>& batch);
+    // Journal thread: throws once the store's files are lost (the store's writer says why).
+    void CheckStoreFromJournal();
+    void ScheduleApply();
+    // Writer thread: the oldest journaled saves not yet in SQLite, in one commit; false on failure.
+    bool ApplyJournaled();
+    // Returns once every save acknowledged so far is in SQLite, so a read sees its own writes.
+    void WaitForApplied();
+    // Every journaled save applied and synced (false when that failed); then the journal may
+    // start over. ApplyAllAndSync is the same on the writer thread.
+    bool ApplyEverything();
+    bool ApplyAllAndSync();
+    // Writer thread: syncs the store's journal, so every commit before is durable.
+    void SyncStore();
+    // Throws once the saves journal is lost, and has what it held synced into the store.
+    void CheckJournal();
 
     SqliteOptions options;
     std::unique_ptr<SqliteConnection> writer;
@@ -102,7 +131,19 @@ private:
     // While its stamp stays, no process has committed, and the copy in memory needs no query.
     std::unique_ptr<SqliteConnection> stampReader;
     std::unique_ptr<WalChangeStamp> walStamp;
-    GroupCommitter committer; // last: its thread uses everything above
+    std::unique_ptr<SaveJournal> journal;
+    std::atomic<bool> storeLost = false;
+    std::mutex applyMutex;
+    std::condition_variable applyProgress;
+    std::deque<StoredRecord> unapplied; // journaled, acknowledged, not yet committed to SQLite
+    std::uint64_t journaledCount = 0;
+    std::uint64_t appliedCount = 0;
+    std::string applyFailure;
+    bool applyScheduled = false;
+    // journaledCount differs from appliedCount: rankings must wait for the applier.
+    std::atomic<bool> applyBehind = false;
+    GroupCommitter committer;                      // its thread uses everything above
+    std::unique_ptr<GroupCommitter> journalWriter; // submits to committer, so it goes first
 
 public:
     ~SqliteScoreStore() override;
