@@ -90,30 +90,35 @@ struct Sweeper {
 
     // A face (parallelogram, or triangle) from `q` spanned by e1, e2, facing `n`, pushed
     // out by the radius; `shift` picks the point of the axis that meets it.
-    void Patch(Vec3 q, Vec3 e1, Vec3 e2, Vec3 n, bool triangle, Vec3 shift) {
+    // The grown solid is convex and lies wholly behind this patch's plane, so true means
+    // its other features need no test: the path reaches the plane no sooner than the best
+    // touch, or it enters through the patch, which is then where it enters the solid.
+    bool Patch(Vec3 q, Vec3 e1, Vec3 e2, Vec3 n, bool triangle, Vec3 shift) {
         float reach = r;
         Vec3 from = o + shift;
         float dist = glm::dot(n, from - q);
         float dn = glm::dot(n, d);
-        if (dist < 0) return; // behind it: other features of the solid face that way
+        if (dist < 0) return false; // behind it: other features of the solid face that way
         float t = 0;
         if (dist > reach) {
-            if (dn >= 0) return;
+            if (dn >= 0) return false;
             t = (dist - reach) / -dn;
+            if (t >= best.fraction) return true;
         } else if (dn >= 0) {
-            return;
+            return false;
         }
-        if (t >= best.fraction) return;
+        if (t >= best.fraction) return false;
         Vec3 w = from + d * t - q;
         w -= n * glm::dot(n, w);
         float d11 = glm::dot(e1, e1), d12 = glm::dot(e1, e2), d22 = glm::dot(e2, e2);
         float denom = d11 * d22 - d12 * d12;
-        if (denom < kParallel) return;
+        if (denom < kParallel) return false;
         float w1 = glm::dot(w, e1), w2 = glm::dot(w, e2);
         float u = (d22 * w1 - d12 * w2) / denom;
         float v = (d11 * w2 - d12 * w1) / denom;
-        if (u < 0 || v < 0 || (triangle ? u + v > 1 : (u > 1 || v > 1))) return;
+        if (u < 0 || v < 0 || (triangle ? u + v > 1 : (u > 1 || v > 1))) return false;
         Take(t, n, q + w, true);
+        return dn <= -kAlongCos * dLength;
     }
 
     Vec3 Up() const { return kUp * h; }
@@ -140,11 +145,19 @@ struct Sweeper {
         return ((c0 < 0) != (c1 < 0)) && ((c2 < 0) != (c3 < 0));
     }
 
+    // Whether the lower cap's centre, as far as the best touch so far, stays more than
+    // `bound` from the box around a-b on some axis: then the cap cannot meet a-b.
+    bool CapFar(Vec3 a, Vec3 b, float bound) const {
+        Vec3 from = o - Up(), to = from + d * best.fraction;
+        Vec3 low = glm::min(a, b) - Vec3(bound), high = glm::max(a, b) + Vec3(bound);
+        return glm::any(glm::lessThan(glm::max(from, to), low)) || glm::any(glm::greaterThan(glm::min(from, to), high));
+    }
+
     // A corner: what the capsule's ends and its straight side can meet.
     void Corner(Vec3 v, float own) {
         // The lower cap alone is a ball: its own test is cheaper than the one that spares it.
         if (lowerCapOnly) {
-            Ball(v, own, -Up());
+            if (!CapFar(v, v, r + own)) Ball(v, own, -Up());
             return;
         }
         if (!Near(v, v, r + own)) return;
@@ -156,7 +169,7 @@ struct Sweeper {
     // An edge: the ends' round sides, and the capsule's straight side crossing it.
     void Edge(Vec3 a, Vec3 b, float own) {
         if (lowerCapOnly) {
-            Tube(a, b, own, -Up());
+            if (!CapFar(a, b, r + own)) Tube(a, b, own, -Up());
             return;
         }
         if (!Near(a, b, r + own)) return;
@@ -203,9 +216,9 @@ struct Sweeper {
     }
 
     // A face seen from the side `n` faces: the capsule end nearest it meets it first.
-    void Face(Vec3 q, Vec3 e1, Vec3 e2, Vec3 n, bool triangle) {
+    bool Face(Vec3 q, Vec3 e1, Vec3 e2, Vec3 n, bool triangle) {
         Vec3 shift = glm::dot(n, kUp) >= 0 ? -Up() : Up();
-        Patch(q, e1, e2, n, triangle, shift);
+        return Patch(q, e1, e2, n, triangle, shift);
     }
 };
 
@@ -427,7 +440,7 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
         if (clear - std::max(0.0f, closing) >= capsule.radius - 1e-4f) break;
         // Nor before it reaches the plane: a touch met sooner elsewhere wins.
         if (closing > 0 && (clear - capsule.radius) / closing >= contact.fraction) break;
-        s.Face(c[0], e1, e2, n, true);
+        if (s.Face(c[0], e1, e2, n, true)) break;
         // The upper cap's and the straight side's lowest points over the motion.
         float lowestElse =
             capsule.center.y - std::max(capsule.half, capsule.radius - capsule.half) + std::min(0.0f, motion.y);
@@ -510,9 +523,8 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
             }
             return ball.found;
         }
-        Vec3 corners[8];
-        for (int i = 0; i < 8; ++i) corners[i] = BoxCorner(solid, i);
-        for (int axis = 0; axis < 3; ++axis) {
+        bool settled = false;
+        for (int axis = 0; axis < 3 && !settled; ++axis) {
             const Vec3 n = solid.axes[axis];
             const int other1 = (axis + 1) % 3, other2 = (axis + 2) % 3;
             for (float sign : {-1.0f, 1.0f}) {
@@ -520,10 +532,14 @@ bool SweepCapsule(const MoverSolid& solid, const UprightCapsule& capsule, Vec3 m
                 if (glm::dot(n * sign, motion) >= 0) continue;
                 Vec3 q = solid.center + n * (sign * solid.half[axis]) - solid.axes[other1] * solid.half[other1] -
                          solid.axes[other2] * solid.half[other2];
-                s.Face(q, solid.axes[other1] * (2 * solid.half[other1]), solid.axes[other2] * (2 * solid.half[other2]),
-                       n * sign, false);
+                settled = s.Face(q, solid.axes[other1] * (2 * solid.half[other1]),
+                                 solid.axes[other2] * (2 * solid.half[other2]), n * sign, false) ||
+                          settled;
             }
         }
+        if (settled) break;
+        Vec3 corners[8];
+        for (int i = 0; i < 8; ++i) corners[i] = BoxCorner(solid, i);
         for (const auto& edge : kBoxEdges) s.Edge(corners[edge[0]], corners[edge[1]], 0);
         for (const Vec3& corner : corners) s.Corner(corner, 0);
         break;

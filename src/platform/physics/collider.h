@@ -14,6 +14,7 @@ namespace tq {
 class Model;
 class PhysicsWorldImpl;
 struct ObjectRecord;
+struct Proxy;
 
 // The geometry a collider asks the physics world for, in the object's local space.
 struct ColliderShape {
@@ -50,6 +51,8 @@ private:
     friend class PhysicsWorldImpl;
     uint64_t serial = 0;            // order of joining the world; 0 while outside it
     ObjectRecord* record = nullptr; // its object's physics side, kept to skip a lookup
+    Proxy* proxy = nullptr;         // its own collision object, when it has one to itself
+    bool parked = false;            // its object is inactive and its proxy waits in the world
     uint64_t movedInStep = 0;       // movers: the physics step counted when it last moved
 };
 

@@ -44,9 +44,10 @@ btBroadphaseProxy* MoverBroadphase::createProxy(const btVector3& aabbMin, const 
 }
 
 void MoverBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (slots.contains(proxy)) {
-        Untrack(*proxy);
-        slots.erase(proxy);
+    if (auto found = slots.find(proxy); found != slots.end()) {
+        Unplace(found->second);
+        static_cast<btCollisionObject*>(proxy->m_clientObject)->getCollisionShape()->setUserPointer(nullptr);
+        slots.erase(found);
     } else {
         Note(FromBullet(proxy->m_aabbMin), FromBullet(proxy->m_aabbMax));
     }
@@ -72,8 +73,8 @@ void MoverBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
         return;
     }
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-    Untrack(*proxy);
-    Track(*proxy);
+    Unplace(found->second);
+    Place(found->second, FromBullet(proxy->m_aabbMin), FromBullet(proxy->m_aabbMax));
 }
 
 void MoverBroadphase::PlaceMover(btCollisionObject& mover, btDispatcher* dispatcher) {
@@ -116,30 +117,33 @@ bool MoverBroadphase::ChangedSince(uint64_t since, Vec3 low, Vec3 high) const {
 }
 
 MoverCache* MoverBroadphase::CacheOf(const btCollisionObject& mover) {
-    auto found = slots.find(mover.getBroadphaseHandle());
-    return found == slots.end() ? nullptr : &found->second.cache;
+    // A mover's capsule shape is its own and points at its slot, sparing a lookup per move.
+    const btBroadphaseProxy* handle = mover.getBroadphaseHandle();
+    auto* slot = handle && IsMover(*handle) ? static_cast<Slot*>(mover.getCollisionShape()->getUserPointer()) : nullptr;
+    return slot ? &slot->cache : nullptr;
 }
 
 void MoverBroadphase::Track(btBroadphaseProxy& proxy) {
     Slot& slot = slots[&proxy];
-    slot.object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
-    slot.low = FromBullet(proxy.m_aabbMin);
-    slot.high = FromBullet(proxy.m_aabbMax);
-    Vec3 middle = (slot.low + slot.high) * 0.5f;
-    Vec3 half = (slot.high - slot.low) * 0.5f;
+    auto* object = static_cast<btCollisionObject*>(proxy.m_clientObject);
+    slot.object = object;
+    object->getCollisionShape()->setUserPointer(&slot);
+    Place(slot, FromBullet(proxy.m_aabbMin), FromBullet(proxy.m_aabbMax));
+}
+
+void MoverBroadphase::Place(Slot& slot, Vec3 low, Vec3 high) {
+    Vec3 middle = (low + high) * 0.5f;
+    Vec3 half = (high - low) * 0.5f;
     widest = std::max({widest, half.x, half.z});
     slot.bucket = Bucket(CellOf(middle.x), CellOf(middle.z));
     slot.index = buckets[slot.bucket].size();
-    buckets[slot.bucket].push_back(&slot);
+    buckets[slot.bucket].push_back({low, high, &slot});
 }
 
-void MoverBroadphase::Untrack(const btBroadphaseProxy& proxy) {
-    auto found = slots.find(&proxy);
-    if (found == slots.end()) return;
-    Slot& slot = found->second;
-    std::vector<Slot*>& bucket = buckets[slot.bucket];
+void MoverBroadphase::Unplace(Slot& slot) {
+    std::vector<Placed>& bucket = buckets[slot.bucket];
     bucket[slot.index] = bucket.back();
-    bucket[slot.index]->index = slot.index;
+    bucket[slot.index].slot->index = slot.index;
     bucket.pop_back();
 }
 

@@ -58,13 +58,14 @@ public:
     template <class Visit>
     void ForMoversIn(Vec3 low, Vec3 high, Visit&& visit) const {
         CellRange range = Cells(low - Vec3(widest), high + Vec3(widest));
-        auto take = [&](const Slot* slot) {
-            if (slot->low.x <= high.x && slot->high.x >= low.x && slot->low.y <= high.y && slot->high.y >= low.y &&
-                slot->low.z <= high.z && slot->high.z >= low.z)
-                visit(*slot->object);
+        auto take = [&](const Placed& placed) {
+            if (placed.low.x <= high.x && placed.high.x >= low.x && placed.low.y <= high.y && placed.high.y >= low.y &&
+                placed.low.z <= high.z && placed.high.z >= low.z)
+                visit(*placed.slot->object);
         };
         if (range.Count() > kMaxCellsVisited) {
-            for (const auto& [handle, slot] : slots) take(&slot);
+            for (const std::vector<Placed>& bucket : buckets)
+                for (const Placed& placed : bucket) take(placed);
             return;
         }
         size_t visited[kMaxCellsVisited];
@@ -76,7 +77,7 @@ public:
                 for (size_t i = 0; i < visitedCount; ++i) seen = seen || visited[i] == bucket;
                 if (seen) continue;
                 visited[visitedCount++] = bucket;
-                for (const Slot* slot : buckets[bucket]) take(slot);
+                for (const Placed& placed : buckets[bucket]) take(placed);
             }
     }
 
@@ -89,9 +90,13 @@ private:
 
     struct Slot {
         const btCollisionObject* object = nullptr;
-        Vec3 low{0}, high{0};
         size_t bucket = 0, index = 0; // where it sits in the grid
         MoverCache cache;
+    };
+    // A mover's bounds in its grid bucket, beside one another, so a query reads no slot it misses.
+    struct Placed {
+        Vec3 low{0}, high{0};
+        Slot* slot = nullptr;
     };
     struct CellRange {
         int64_t x0, x1, z0, z1;
@@ -107,10 +112,11 @@ private:
     }
     void Note(Vec3 low, Vec3 high);
     void Track(btBroadphaseProxy& proxy);
-    void Untrack(const btBroadphaseProxy& proxy);
+    void Place(Slot& slot, Vec3 low, Vec3 high);
+    void Unplace(Slot& slot);
 
     std::unordered_map<const btBroadphaseProxy*, Slot> slots;
-    std::vector<Slot*> buckets[kBuckets];
+    std::vector<Placed> buckets[kBuckets];
     float widest = 0; // the largest half width of any mover's bounds
     // The version of the last change over each cell (cells sharing a bucket share it),
     // and of the last one too large to mark cell by cell.

@@ -20,7 +20,7 @@ bool InOneFamily(const SceneObject& a, const SceneObject& b) {
 // all round, and further on the way the mover was going.
 constexpr float kCacheRoom = 0.25f;
 constexpr float kCacheRise = 0.5f;
-constexpr float kCacheAhead = 1.0f;
+constexpr float kCacheAhead = 2.0f;
 
 bool Meets(Vec3 lowA, Vec3 highA, Vec3 lowB, Vec3 highB) {
     return lowA.x <= highB.x && highA.x >= lowB.x && lowA.y <= highB.y && highA.y >= lowB.y && lowA.z <= highB.z &&
@@ -187,7 +187,12 @@ void MoverGather::MarkSharedFeatures(size_t first) {
     std::vector<MoverSolid>& solids = *out;
     size_t size = 16;
     while (size < 12 * (solids.size() - first)) size *= 2;
-    features.assign(size, Feature{});
+    // Slots of earlier walks count as empty: a new stamp spares clearing the table.
+    if (features.size() < size || ++featureStamp == 0) {
+        features.assign(std::max(size, features.size()), Feature{});
+        featureStamp = 1;
+    }
+    size = std::max(size, features.size()); // a power of two too
     auto bits = [](Vec3 v) {
         uint32_t x, y, z;
         std::memcpy(&x, &v.x, 4);
@@ -201,8 +206,8 @@ void MoverGather::MarkSharedFeatures(size_t first) {
         uint64_t h = bits(a) ^ (bits(b) >> 1) ^ (a == b ? 0 : 0x5bd1e995ull);
         for (size_t i = static_cast<size_t>(h ^ (h >> 31)) & (size - 1);; i = (i + 1) & (size - 1)) {
             Feature& f = features[i];
-            if (!f.used) {
-                f = {true, a, b};
+            if (f.stamp != featureStamp) {
+                f = {featureStamp, a, b};
                 return;
             }
             if (f.a == a && f.b == b) {

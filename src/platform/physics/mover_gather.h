@@ -4,6 +4,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/vector_math.h"
@@ -49,10 +50,11 @@ private:
     Collider* meshCollider = nullptr;
     // The corners (a == b) and edges of the triangles gathered, to find the ones they share.
     struct Feature {
-        bool used = false;
+        uint32_t stamp = 0; // the walk it was noted in
         Vec3 a{0}, b{0};
     };
     std::vector<Feature> features;
+    uint32_t featureStamp = 0;
 };
 
 } // namespace tq

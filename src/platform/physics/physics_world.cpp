@@ -150,8 +150,8 @@ struct BoxTouches final : btBroadphaseAabbCallback {
 // Reaches proxies a little apart too: their pair may still hold points from a touch.
 constexpr float kPairReach = 0.05f;
 
-// Proxies added since the tree was last rebalanced before it is rebalanced again, at least.
-constexpr uint64_t kRebalanceAfter = 256;
+// Proxies the world grew by since the tree was last rebalanced before it is rebalanced again, at least.
+constexpr int kRebalanceAfter = 256;
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(Vec3 from, Vec3 to, QueryTriggers t, const SceneObject* ignore)
@@ -234,7 +234,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(Runtime& owner) : runtime(owner) {
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
-    for (auto& record : records) Dispose(*record);
+    // The colliders may be gone by now: only Bullet's side is taken apart.
+    for (auto& record : records)
+        for (auto& proxy : record->proxies) world->removeCollisionObject(proxy->body.get());
 }
 
 ObjectRecord* PhysicsWorldImpl::Find(const SceneObject& object) {
@@ -252,19 +254,29 @@ ObjectRecord& PhysicsWorldImpl::Ensure(SceneObject& object) {
 }
 
 void PhysicsWorldImpl::Dispose(ObjectRecord& record) {
-    auto pending = [](const auto& proxy) { return proxy->pairsPending; };
-    if (std::any_of(record.proxies.begin(), record.proxies.end(), pending) ||
-        std::any_of(record.parked.begin(), record.parked.end(),
-                    [](const ParkedProxy& p) { return p.proxy->pairsPending; }))
+    if (std::any_of(record.proxies.begin(), record.proxies.end(), [](const auto& p) { return p->pairsPending; }))
         FindPendingPairs();
-    for (auto& proxy : record.proxies) world->removeCollisionObject(proxy->body.get());
-    for (auto& parked : record.parked) {
-        world->removeCollisionObject(parked.proxy->body.get());
-        parked.proxy->colliders.front()->record = nullptr;
+    for (auto& proxy : record.proxies) {
+        RemoveFromWorld(*proxy->body);
+        for (Collider* c : proxy->colliders) c->proxy = nullptr;
     }
     record.proxies.clear();
-    record.parked.clear();
     record.dynamicProxy = nullptr;
+    if (record.parkedCount == 0) return;
+    // Parked colliders lose their place with their proxies: they join anew when they come back.
+    for (Collider* c : record.colliders)
+        if (c->parked) {
+            c->parked = false;
+            c->record = nullptr;
+        }
+    std::erase_if(record.colliders, [](const Collider* c) { return !c->record; });
+    record.builtColliders.clear(); // the record is rebuilt or erased next
+    record.parkedCount = 0;
+}
+
+void PhysicsWorldImpl::RemoveFromWorld(btCollisionObject& body) {
+    world->removeCollisionObject(&body);
+    fewestSinceRebalance = std::min(fewestSinceRebalance, world->getNumCollisionObjects());
 }
 
 void PhysicsWorldImpl::Erase(ObjectRecord& record) {
@@ -280,7 +292,7 @@ void PhysicsWorldImpl::Erase(ObjectRecord& record) {
 }
 
 void PhysicsWorldImpl::Forget(const SceneObject& object) {
-    if (ObjectRecord* record = Find(object); record && !record->parked.empty()) {
+    if (ObjectRecord* record = Find(object); record && record->parkedCount > 0) {
         Dispose(*record);
         if (record->colliders.empty() && !record->body) Erase(*record);
         else MarkDirty(*record);
@@ -334,52 +346,48 @@ void PhysicsWorldImpl::FindPendingPairs() {
 }
 
 bool PhysicsWorldImpl::Park(ObjectRecord& record, Collider& collider) {
-    if (record.dirty || record.body) return false;
-    auto at = std::find_if(record.proxies.begin(), record.proxies.end(),
-                           [&](const auto& p) { return !p->compound && p->colliders.front() == &collider; });
-    if (at == record.proxies.end()) return false;
-    if ((*at)->kind != ProxyKind::Static && (*at)->kind != ProxyKind::StaticTrigger) return false;
-    auto index = std::find(record.colliders.begin(), record.colliders.end(), &collider) - record.colliders.begin();
-    if (static_cast<size_t>(index) >= record.builtColliders.size()) return false;
-    Proxy& proxy = **at;
-    record.parked.push_back({std::move(*at), record.builtColliders[static_cast<size_t>(index)]});
-    record.proxies.erase(at);
-    record.colliders.erase(record.colliders.begin() + index);
-    record.builtColliders.erase(record.builtColliders.begin() + index);
+    if (record.dirty || record.body || collider.parked) return false;
+    Proxy* proxy = collider.proxy;
+    if (!proxy || (proxy->kind != ProxyKind::Static && proxy->kind != ProxyKind::StaticTrigger)) return false;
     collider.serial = 0;
-    proxy.parked = true;
-    btBroadphaseProxy& handle = *proxy.body->getBroadphaseHandle();
+    collider.parked = true;
+    proxy->parked = true;
+    ++record.parkedCount;
+    btBroadphaseProxy& handle = *proxy->handle;
     handle.m_collisionFilterGroup = 0;
     handle.m_collisionFilterMask = 0;
     broadphase->NoteChanged(handle);
-    if (proxy.pairs > 0) MatchPairs(handle, false);
+    if (proxy->pairs > 0) MatchPairs(handle, false);
     return true;
 }
 
 bool PhysicsWorldImpl::Unpark(ObjectRecord& record, Collider& collider) {
-    auto at = std::find_if(record.parked.begin(), record.parked.end(),
-                           [&](const ParkedProxy& p) { return p.proxy->colliders.front() == &collider; });
-    if (at == record.parked.end()) return false;
-    ParkedProxy parked = std::move(*at);
-    record.parked.erase(at);
-    Proxy& proxy = *parked.proxy;
-    if (record.dirty) {
-        // The object is rebuilt anyway.
-        world->removeCollisionObject(proxy.body.get());
-        return false;
-    }
+    if (!collider.parked) return false;
+    Proxy& proxy = *collider.proxy;
+    // Coming back reads pieces that lie apart and are long out of the cache among
+    // thousands of objects: they are asked for together, not one after another.
+    __builtin_prefetch(proxy.handle);
+    __builtin_prefetch(proxy.body.get());
+    __builtin_prefetch(record.colliders.data());
+    __builtin_prefetch(record.builtColliders.data());
+    collider.parked = false;
     proxy.parked = false;
-    btBroadphaseProxy& handle = *proxy.body->getBroadphaseHandle();
+    --record.parkedCount;
+    btBroadphaseProxy& handle = *proxy.handle;
     auto [group, mask] = GroupAndMask(proxy.kind);
     handle.m_collisionFilterGroup = group;
     handle.m_collisionFilterMask = mask;
     broadphase->NoteChanged(handle);
-    record.colliders.push_back(&collider);
-    record.builtColliders.push_back(parked.built);
-    record.proxies.push_back(std::move(parked.proxy));
+    if (record.dirty) return true; // rebuilt anyway, with it
     // It did not follow its object while parked, and counts as placed now, like a new one.
     Pose pose = WorldPose(record.object->transform);
-    const BuiltCollider& built = record.builtColliders.back();
+    auto index = static_cast<size_t>(std::find(record.colliders.begin(), record.colliders.end(), &collider) -
+                                     record.colliders.begin());
+    if (index >= record.builtColliders.size()) {
+        MarkDirty(record);
+        return true;
+    }
+    const BuiltCollider& built = record.builtColliders[index];
     if (pose.scale != record.pose.scale || collider.isTrigger != built.isTrigger || collider.center != built.center ||
         !(collider.Shape() == built.shape)) {
         MarkDirty(record);
@@ -544,7 +552,6 @@ void PhysicsWorldImpl::AddToWorld(Proxy& proxy, ObjectRecord& record, const Pose
     btCollisionShape* shape = proxy.shapes.back().get();
     btTransform placement = Placement(proxy, pose);
     proxy.placedAt = ++placements;
-    ++proxiesAdded;
     auto [group, mask] = GroupAndMask(proxy.kind);
     int response = proxy.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     switch (proxy.kind) {
@@ -656,6 +663,8 @@ void PhysicsWorldImpl::Rebuild(ObjectRecord& record, const Pose& pose) {
         if (!proxy) continue;
         proxy->trigger = proxy->trigger || wholeTrigger;
         AddToWorld(*proxy, record, pose);
+        proxy->handle = proxy->body->getBroadphaseHandle();
+        if (!proxy->compound) proxy->colliders.front()->proxy = proxy.get();
         record.proxies.push_back(std::move(proxy));
     }
 }
@@ -666,6 +675,7 @@ bool PhysicsWorldImpl::NeedsRebuild(const ObjectRecord& record, const Pose& pose
     if (pose.scale != record.pose.scale || record.builtColliders.size() != record.colliders.size()) return true;
     for (size_t i = 0; i < record.colliders.size(); ++i) {
         const Collider& c = *record.colliders[i];
+        if (c.parked) continue; // checked when it comes back
         const BuiltCollider& built = record.builtColliders[i];
         if (c.isTrigger != built.isTrigger || c.center != built.center || !(c.Shape() == built.shape)) return true;
     }
@@ -678,6 +688,7 @@ void PhysicsWorldImpl::Place(ObjectRecord& record, const Pose& pose) {
     record.pose.position = pose.position;
     record.pose.rotation = pose.rotation;
     for (auto& proxy : record.proxies) {
+        if (proxy->parked) continue; // placed when it comes back
         btTransform placement = Placement(*proxy, pose);
         btCollisionObject& body = *proxy->body;
         proxy->placedAt = ++placements;
@@ -734,7 +745,7 @@ void PhysicsWorldImpl::PushBodyState(ObjectRecord& record) {
 
 void PhysicsWorldImpl::Sync(ObjectRecord& record) {
     // Only parked proxies: they wait for their object where they are.
-    if (record.colliders.empty() && !record.body && !record.dirty) return;
+    if (record.colliders.size() == record.parkedCount && !record.body && !record.dirty) return;
     Pose pose = WorldPose(record.object->transform);
     if (record.dirty || NeedsRebuild(record, pose)) {
         Rebuild(record, pose);
@@ -746,12 +757,29 @@ void PhysicsWorldImpl::Sync(ObjectRecord& record) {
 
 void PhysicsWorldImpl::SyncAll() {
     dirtyObjects.clear();
-    for (auto& record : records) Sync(*record);
+    // Thousands of records outgrow the cache, and each is a chain of pointers: what the
+    // next ones read is fetched a few records ahead, a link further each time.
+    const size_t count = records.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) __builtin_prefetch(records[i + 8].get());
+        if (i + 4 < count) {
+            const ObjectRecord& next = *records[i + 4];
+            __builtin_prefetch(&next.object->transform);
+            __builtin_prefetch(next.colliders.data());
+            __builtin_prefetch(next.builtColliders.data());
+        }
+        if (i + 2 < count && !records[i + 2]->colliders.empty()) __builtin_prefetch(records[i + 2]->colliders.front());
+        Sync(*records[i]);
+    }
     // Bullet's tree takes new proxies where they land and rebalances a little each step;
-    // a scene that has just made many would leave it lopsided and every query slow.
-    if (proxiesAdded > kRebalanceAfter && proxiesAdded * 2 > static_cast<uint64_t>(world->getNumCollisionObjects())) {
+    // a scene that has just made many would leave it lopsided and every query slow. Only
+    // growth counts: proxies that leave and come back (objects turned off and on) take
+    // their places again, and a full rebuild for them would cost far more than it saves.
+    int now = world->getNumCollisionObjects();
+    int grown = now - fewestSinceRebalance;
+    if (grown > kRebalanceAfter && grown * 2 > now) {
         broadphase->optimize();
-        proxiesAdded = 0;
+        fewestSinceRebalance = now;
     }
     syncedFrame = runtime.Time().frameCount;
     syncedStep = runtime.Time().physicsStepCount;
@@ -891,7 +919,8 @@ struct MoversTouched final : btCollisionWorld::ContactResultCallback {
 void PhysicsWorldImpl::NoteTriggersPlacedOnMovers() {
     for (auto& record : records)
         for (auto& proxy : record->proxies) {
-            if (proxy->kind != ProxyKind::StaticTrigger || proxy->placedAt <= placementsAtStep) continue;
+            if (proxy->kind != ProxyKind::StaticTrigger || proxy->parked || proxy->placedAt <= placementsAtStep)
+                continue;
             MoversTouched touched(*proxy->body);
             world->contactTest(proxy->body.get(), touched);
             for (const auto& touch : touched.found)

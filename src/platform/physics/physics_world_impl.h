@@ -46,7 +46,14 @@ enum class ProxyKind { Static, StaticTrigger, Kinematic, KinematicTrigger, Dynam
 
 // One Bullet collision object standing for one or more colliders of an object.
 struct Proxy {
+    // What parking and coming back read comes first, so that it shares a cache line.
     ProxyKind kind = ProxyKind::Static;
+    bool parked = false;       // its collider's object is inactive: out of every pair and query
+    bool pairsPending = false; // listed to find its pairs before the next step
+    int pairs = 0;             // in Bullet's pair cache
+    uint64_t placedAt = 0;     // when it was last built or moved, counted in placements
+    // The body's broadphase handle, kept so parking reaches it in one step.
+    btBroadphaseProxy* handle = nullptr;
     SceneObject* object = nullptr;
     std::vector<Collider*> colliders; // the children of a compound in order, else one
     bool compound = false;
@@ -56,10 +63,6 @@ struct Proxy {
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     std::unique_ptr<btCollisionObject> body;
     Vec3 velocityBeforeStep{0}; // dynamic bodies: what a contact that starts in this step reports
-    uint64_t placedAt = 0;      // when it was last built or moved, counted in placements
-    bool parked = false;        // its collider's object is inactive: out of every pair and query
-    int pairs = 0;              // in Bullet's pair cache
-    bool pairsPending = false;  // listed to find its pairs before the next step
 
     Collider* ColliderAt(int childIndex) const {
         if (compound && childIndex >= 0 && static_cast<size_t>(childIndex) < colliders.size())
@@ -89,29 +92,25 @@ struct BuiltBody {
     bool operator==(const BuiltBody&) const = default;
 };
 
-// A static collider's proxy kept in Bullet while its object is inactive, with what it
-// was built from.
-struct ParkedProxy {
-    std::unique_ptr<Proxy> proxy;
-    BuiltCollider built;
-};
-
-// The physics side of one scene object.
+// The physics side of one scene object. A parked collider (its object inactive) keeps its
+// place in `colliders` and its proxy in `proxies`, both marked parked, so parking and
+// coming back move nothing between lists.
 struct ObjectRecord {
+    // What parking and syncing read comes first, so that it shares a cache line.
     SceneObject* object = nullptr;
-    std::vector<Collider*> colliders; // in the order they joined
     RigidBody* body = nullptr;
-    std::vector<std::unique_ptr<Proxy>> proxies;
     bool dirty = false;
-
+    size_t parkedCount = 0;
+    std::vector<Collider*> colliders; // in the order they joined, parked ones included
     std::vector<BuiltCollider> builtColliders;
-    BuiltBody builtBody;
     Pose pose; // as last pushed to or read from Bullet
+    std::vector<std::unique_ptr<Proxy>> proxies;
+
+    BuiltBody builtBody;
     Vec3 velocity{0};
     Vec3 angularVelocity{0};
     bool useGravity = true;
     Proxy* dynamicProxy = nullptr;
-    std::vector<ParkedProxy> parked;
 };
 
 struct ContactKey {
@@ -192,6 +191,7 @@ private:
     ObjectRecord& Ensure(SceneObject& object);
     void Dispose(ObjectRecord& record);
     void Erase(ObjectRecord& record);
+    void RemoveFromWorld(btCollisionObject& body);
     // Deactivating and activating a static collider parks its proxy and brings it back:
     // no shapes are built and Bullet's broadphase keeps its tree as it is.
     bool Park(ObjectRecord& record, Collider& collider);
@@ -237,7 +237,7 @@ private:
     uint64_t placements = 0;
     uint64_t placementsAtStep = 0; // `placements` when the last step gathered its contacts
     uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
-    uint64_t proxiesAdded = 0; // since the broadphase tree was last rebalanced
+    int fewestSinceRebalance = 0; // collision objects at the low point since the tree was last rebalanced
 
     ContactSet touching, touchingNext;                       // pairs touching after the last step, and after this one
     std::vector<std::pair<ContactKey, Contact>> contactsNow; // a step's working room

@@ -642,5 +642,27 @@ TEST(CharacterController, MeetsTheWorldAsItChangesBetweenMoves) {
         EXPECT_LE(end.z, c.highZ);
     }
 }
+
+// A mover rebuilt at another size, or switched off and on, gets its place among the
+// movers anew: it and a mover walking into it keep their skins.
+TEST(CharacterController, AMoverRebuiltOrSwitchedOffAndOnIsMetAnew) {
+    TestWorld world;
+    AddFloor(world);
+    AddBox(world, {2, 1.5f, 0}, {0.5f, 3, 4}); // its near face at x = 1.75
+    Hero hero = AddHero(world, {0, 0.08f, 0});
+    Hero other = AddHero(world, {-3, 0.08f, 0});
+    world.Step();
+    Drive(world, hero, Vec3(0), 5, true, {});
+    hero.mover->radius = 0.7f;
+    Drive(world, hero, {3, 0, 0}, 60, true, {});
+    const float skin = hero.mover->skinWidth;
+    EXPECT_NEAR(hero.Position().x, 1.75f - 0.7f - skin, 2e-3f);
+    hero.object->SetActive(false);
+    world.Step();
+    hero.object->SetActive(true);
+    Drive(world, other, {3, 0, 0}, 80, true, {});
+    EXPECT_NEAR(other.Position().x, hero.Position().x - 0.7f - 0.5f - skin, 2e-3f);
+    EXPECT_FALSE(Embedded(world, hero));
+}
 } // namespace
 } // namespace tq

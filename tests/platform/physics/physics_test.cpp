@@ -378,6 +378,57 @@ TEST_F(PhysicsTest, AMoverWalksThroughADeactivatedWallAndStopsAtItWhenBack) {
     EXPECT_NEAR(hero.transform.Position().x, stop, 1e-3f) << "stopped again";
 }
 
+// An object's colliders park and come back together, whatever changed while it was off.
+TEST_F(PhysicsTest, AnObjectWithSeveralCollidersComesBackWhole) {
+    PhysicsWorld& physics = world.runtime.Physics();
+    auto hitAt = [&](float x) -> SceneObject* {
+        auto hit = physics.Raycast({x, 10, 0}, {0, -1, 0}, 100, QueryTriggers::Hit);
+        return hit ? hit->object : nullptr;
+    };
+    SceneObject& post = Box("post", {0, 0, 0}, {1, 1, 1});
+    auto* halo = post.AddComponent<SphereCollider>();
+    halo->center = {4, 0, 0};
+    halo->radius = 0.5f;
+    halo->isTrigger = true;
+    world.Step();
+    ASSERT_EQ(hitAt(0), &post);
+    ASSERT_EQ(hitAt(4), &post);
+
+    struct Case {
+        const char* what;
+        void (*change)(SceneObject&);
+        float x;    // where the object is found again
+        float gone; // where it no longer is
+    };
+    const Case cases[] = {
+        {"nothing changed", [](SceneObject&) {}, 4, 9},
+        {"moved",
+         [](SceneObject& o) {
+             o.transform.localPosition = {2, 0, 0};
+         },
+         6, 0},
+        {"a collider grown", [](SceneObject& o) { o.GetComponent<SphereCollider>()->radius = 3; }, 8.5f, 12},
+        {"a collider added",
+         [](SceneObject& o) {
+             o.AddComponent<BoxCollider>()->center = {-6, 0, 0};
+         },
+         -4, -12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post.SetActive(false);
+        world.Step();
+        c.change(post);
+        world.Step();
+        EXPECT_EQ(hitAt(c.x), nullptr) << "inactive";
+        post.SetActive(true);
+        EXPECT_EQ(hitAt(c.x), &post);
+        EXPECT_EQ(hitAt(c.gone), nullptr);
+        world.Step();
+        EXPECT_EQ(hitAt(c.x), &post);
+    }
+}
+
 TEST_F(PhysicsTest, DestroyingAnInactiveColliderLeavesNothingBehind) {
     SceneObject& parent = Box("parent", {0, 0, 0}, {1, 1, 1});
     SceneObject& child = Box("child", {0, 2, 0}, {1, 1, 1});
