@@ -279,6 +279,83 @@ TEST(Destroy, DestroyedChildrenLeaveTheirParentAndTheSceneKeepsItsOrder) {
     EXPECT_EQ(parent.transform.Children().back()->Object().name, "late");
 }
 
+// The end-of-frame purge finds the dead among the living in one pass; any pattern of
+// them leaves exactly the others, in scene order, and every one findable.
+TEST(Destroy, AnyPatternOfDeadLeavesTheRestInSceneOrder) {
+    struct Case {
+        const char* what;
+        bool (*dies)(int index, int count);
+    };
+    const Case cases[] = {
+        {"none", [](int, int) { return false; }},
+        {"all", [](int, int) { return true; }},
+        {"first", [](int i, int) { return i == 0; }},
+        {"last", [](int i, int n) { return i == n - 1; }},
+        {"every third", [](int i, int) { return i % 3 == 0; }},
+        {"a run in the middle", [](int i, int n) { return i > n / 3 && i < 2 * n / 3; }},
+        {"far apart", [](int i, int) { return i == 5 || i == 180 || i == 181 || i == 290; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld world;
+        const int count = 300;
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < count; ++i) made.push_back(&world.Create("o" + std::to_string(i)));
+        world.Step();
+        std::vector<std::string> expected;
+        // Destroyed in reverse, some at once, so the purge cannot lean on the order it is told.
+        for (int i = count - 1; i >= 0; --i) {
+            if (!c.dies(i, count)) continue;
+            if (i % 2) world.runtime.DestroyNow(*made[static_cast<size_t>(i)]);
+            else world.runtime.Destroy(*made[static_cast<size_t>(i)]);
+        }
+        for (int i = 0; i < count; ++i)
+            if (!c.dies(i, count)) expected.push_back("o" + std::to_string(i));
+        world.Step();
+        world.Step();
+        std::vector<std::string> names;
+        for (const auto& object : world.runtime.Objects()) names.push_back(object->name);
+        EXPECT_EQ(names, expected);
+        for (const std::string& name : expected) EXPECT_NE(world.runtime.Find(name), nullptr) << name;
+        // The scene goes on: later objects join after the survivors.
+        world.Create("late");
+        world.Step();
+        EXPECT_EQ(world.runtime.Objects().back()->name, "late");
+    }
+}
+
+// Notes, as it goes, how many components its object still lists.
+class Leaver final : public Behaviour {
+    TQ_CLASS(Leaver, Behaviour)
+public:
+    ~Leaver() override {
+        if (left) left->push_back(static_cast<int>(Object().Components().size()));
+    }
+    std::vector<int>* left = nullptr;
+};
+void Leaver::Describe(ClassBuilder<Leaver>&) {}
+
+TEST(Components, KeepTheirOrderAsTheListGrowsAndLeaveLastFirst) {
+    std::vector<int> left;
+    {
+        TestWorld world;
+        SceneObject& object = world.Create("many");
+        std::vector<Leaver*> added;
+        for (int i = 0; i < 9; ++i) {
+            added.push_back(object.AddComponent<Leaver>());
+            added.back()->left = &left;
+            world.Step();
+        }
+        EXPECT_EQ(object.GetComponents<Leaver>(), added);
+        EXPECT_EQ(object.Components().size(), 9u);
+        EXPECT_EQ(object.Components()[3].get(), added[3]);
+        EXPECT_EQ(object.GetComponent<Leaver>(), added.front());
+        EXPECT_TRUE(world.Create("none").Components().empty());
+    }
+    // Each one sees only those before it while it goes.
+    EXPECT_EQ(left, (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
 TEST(Find, TheTagIndexFollowsTagsActivityAndDestroysInSceneOrder) {
     TestWorld world;
     SceneObject& a = world.Create("a");

@@ -13,7 +13,8 @@ class NameTable;
 // object, so the runtime's lookup by name stays right however the name is written.
 class ObjectName {
 public:
-    ObjectName(SceneObject& owner, std::string_view text) : object(&owner), shared(Share(text)) {}
+    // Lives only inside its object, which it finds from its own place there.
+    explicit ObjectName(std::string_view text) : shared(Share(text)) {}
     ~ObjectName() { Release(shared); }
     ObjectName(const ObjectName&) = delete;
     // Takes the other name's text, never its object.
@@ -30,6 +31,8 @@ public:
     size_t size() const { return str().size(); }
     bool operator==(std::string_view other) const { return str() == other; }
     bool operator==(const ObjectName& other) const { return shared == other.shared; }
+    // The text's hash, worked out once for all the objects of this name.
+    size_t Hash() const { return shared->hash; }
 
     friend std::string operator+(const ObjectName& a, std::string_view b) { return a.str() + std::string(b); }
     friend std::string operator+(const ObjectName& a, const char* b) { return a.str() + b; }
@@ -44,13 +47,15 @@ private:
     // counted copy of the text, dropped with its last holder.
     struct Shared {
         std::string text;
+        size_t hash; // of the text, for the tables that find objects by name
         size_t holders = 0;
     };
     static Shared* Share(std::string_view text);
     static void Release(Shared* shared);
     friend class NameTable;
 
-    SceneObject* object;
+    SceneObject& Object() const; // with the object, in scene_object.h
+
     Shared* shared;
 };
 

@@ -30,7 +30,7 @@ const std::string* ObjectTag::Untagged() {
 ObjectTag& ObjectTag::operator=(std::string text) {
     if (text == *value) return *this;
     const std::string& previous = *std::exchange(value, Intern(text));
-    object->OnTagChanged(previous);
+    Object().OnTagChanged(previous);
     return *this;
 }
 

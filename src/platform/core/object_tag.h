@@ -14,7 +14,8 @@ inline constexpr std::string_view kUntagged = "Untagged";
 // object, so the runtime's index of tags stays right however the tag is written.
 class ObjectTag {
 public:
-    explicit ObjectTag(SceneObject& owner) : object(&owner), value(Untagged()) {}
+    // Lives only inside its object, which it finds from its own place there.
+    ObjectTag() : value(Untagged()) {}
     ObjectTag(const ObjectTag&) = delete;
     // Takes the other tag's text, never its object.
     ObjectTag& operator=(const ObjectTag& other) { return *this = *other.value; }
@@ -33,7 +34,8 @@ private:
     static const std::string* Intern(std::string_view text);
     static const std::string* Untagged();
 
-    SceneObject* object;
+    SceneObject& Object() const; // with the object, in scene_object.h
+
     const std::string* value;
 };
 

@@ -4,7 +4,7 @@
 
 namespace tq {
 
-SceneObject::SceneObject(SceneHost& owner, std::string objectName) : name(*this, std::move(objectName)), host(&owner) {}
+SceneObject::SceneObject(SceneHost& owner, std::string objectName) : name(objectName), host(&owner) {}
 
 SceneObject::~SceneObject() {
     if (anchor) anchor->alive = false;

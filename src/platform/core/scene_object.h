@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/core/class_info.h"
 #include "platform/core/component.h"
+#include "platform/core/component_list.h"
 #include "platform/core/link.h"
 #include "platform/core/object_name.h"
 #include "platform/core/object_tag.h"
@@ -28,8 +30,8 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     ObjectName name;
-    ObjectTag tag{*this};
-    Transform transform{*this};
+    ObjectTag tag;
+    Transform transform;
 
     // The runtime with all its subsystems; for code above the engine, which includes it.
     template <class R = Runtime>
@@ -67,7 +69,7 @@ public:
     template <class T>
     T* GetComponentInChildren() const;
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const ComponentList& Components() const { return components; }
     // Changes whenever a component is added, so lists built from the components can
     // tell when they are out of date. Components leave only with their object.
     uint64_t ComponentsVersion() const { return components.size(); }
@@ -102,17 +104,39 @@ private:
     void OnNameChanged(const std::string& previous);
     void OnParentChanged();
 
+    // Scene orders are counted in fewer bits so the flags share their word; at a million
+    // objects a second they would last eighteen thousand years.
+    static constexpr uint64_t kSceneOrderMask = (uint64_t{1} << 59) - 1;
+    void SetSceneOrder(uint64_t order) { sceneOrder = order & kSceneOrderMask; }
+
     SceneHost* host;
     OptionalText fileId; // only objects read from a file have one
-    std::vector<std::unique_ptr<Component>> components;
+    ComponentList components;
     mutable AnchorHold anchor;
-    uint64_t sceneOrder = 0; // place in the scene, given when the object goes live
-    bool activeSelf = true;
-    bool activeInHierarchy = true;
-    bool live = false;
-    bool destroyed = false;
-    bool tagIndexed = false; // in the runtime's tag index: live, active, not destroyed, tagged
+    uint64_t sceneOrder : 59 = 0; // place in the scene, given when the object goes live
+    bool activeSelf : 1 = true;
+    bool activeInHierarchy : 1 = true;
+    bool live : 1 = false;
+    bool destroyed : 1 = false;
+    bool tagIndexed : 1 = false; // in the runtime's tag index: live, active, not destroyed, tagged
 };
+
+// The name, tag and transform live only inside their object and find it from their own
+// place in it, so none of them spends a pointer on it. The object has no bases and no
+// virtual functions, so each member's offset is fixed.
+static_assert(!std::is_polymorphic_v<SceneObject>);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline SceneObject& Transform::Object() const {
+    return *reinterpret_cast<SceneObject*>(reinterpret_cast<uintptr_t>(this) - offsetof(SceneObject, transform));
+}
+inline SceneObject& ObjectName::Object() const {
+    return *reinterpret_cast<SceneObject*>(reinterpret_cast<uintptr_t>(this) - offsetof(SceneObject, name));
+}
+inline SceneObject& ObjectTag::Object() const {
+    return *reinterpret_cast<SceneObject*>(reinterpret_cast<uintptr_t>(this) - offsetof(SceneObject, tag));
+}
+#pragma GCC diagnostic pop
 
 template <class T>
 T* SceneObject::GetComponentInChildren() const {

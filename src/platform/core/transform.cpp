@@ -61,7 +61,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     // Refuse cycles: a transform cannot hang below itself.
     if (newParent && newParent->IsChildOf(*this)) return;
     // Nothing hangs below or is hung from a destroyed object: it is about to be freed.
-    if (newParent && (object->IsDestroyed() || newParent->object->IsDestroyed())) return;
+    if (newParent && (Object().IsDestroyed() || newParent->Object().IsDestroyed())) return;
     Vec3 worldPosition = keepWorld ? Position() : Vec3(0);
     Quat worldRotation = keepWorld ? Rotation() : Quat(1, 0, 0, 0);
     if (parent) {
@@ -80,8 +80,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
     }
-    object->OnParentChanged();
-    object->RefreshActiveInHierarchy();
+    Object().OnParentChanged();
+    Object().RefreshActiveInHierarchy();
 }
 
 } // namespace tq

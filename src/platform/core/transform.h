@@ -14,11 +14,12 @@ class SceneObject;
 // are derived on demand from the parent chain.
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : object(&owner) {}
+    // Lives only inside its object, which it finds from its own place there.
+    Transform() = default;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    SceneObject& Object() const { return *object; }
+    SceneObject& Object() const; // with the object, in scene_object.h
 
     Vec3 localPosition{0};
     Quat localRotation{1, 0, 0, 0};
@@ -65,7 +66,6 @@ private:
     };
     static const std::vector<Transform*> kNoChildren;
 
-    SceneObject* object;
     Transform* parent = nullptr;
     mutable std::unique_ptr<Family> family;
     mutable uint32_t indexInParent = 0;

@@ -165,26 +165,44 @@ void Runtime::PurgeDestroyed() {
     std::erase_if(fixedUpdateList, dead);
     std::erase_if(guiList, dead);
     std::erase_if(startQueue, dead);
-    // Take the dead out in one pass that reads only the scene orders kept beside the
-    // objects, so the objects left standing are not touched; then free the dead together.
+    // Both lists are in scene order: each of the dead is found by a galloping search
+    // from the last one, so few dead among many objects touch few of the living, and
+    // many dead are found in one sweep. The living are moved up without being read.
     auto byOrder = [](const Dying& a, const Dying& b) { return a.order < b.order; };
     if (!std::is_sorted(dying.begin(), dying.end(), byOrder)) std::sort(dying.begin(), dying.end(), byOrder);
     std::vector<std::unique_ptr<SceneObject>> freed;
     freed.reserve(dying.size());
-    size_t kept = 0;
-    size_t next = 0;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        while (next < dying.size() && dying[next].order < objectOrders[i]) ++next;
-        if (next < dying.size() && dying[next].order == objectOrders[i]) {
-            freed.push_back(std::move(objects[i]));
-            ++next;
-        } else if (kept++ != i) {
-            objects[kept - 1] = std::move(objects[i]);
-            objectOrders[kept - 1] = objectOrders[i];
+    const size_t count = objects.size();
+    // The first place from `from` whose object is not before `order` in the scene.
+    auto seek = [&](size_t from, uint64_t order) {
+        auto before = [&](size_t at) { return objects[at]->sceneOrder < order; };
+        size_t low = from;
+        size_t step = 1;
+        while (low + step <= count && before(low + step - 1)) {
+            low += step;
+            step *= 2;
         }
+        size_t high = std::min(low + step - 1, count);
+        while (low < high) {
+            size_t mid = low + (high - low) / 2;
+            if (before(mid)) low = mid + 1;
+            else high = mid;
+        }
+        return low;
+    };
+    size_t kept = 0;
+    size_t next = 0; // objects before it have been moved or freed
+    for (const Dying& d : dying) {
+        // The next in line is often the one: then no object is read.
+        size_t low = next < count && objects[next].get() == d.object ? next : seek(next, d.order);
+        if (low == count || objects[low].get() != d.object) continue; // not in the scene
+        for (; next < low; ++next)
+            if (kept++ != next) objects[kept - 1] = std::move(objects[next]);
+        freed.push_back(std::move(objects[next++]));
     }
+    for (; next < count; ++next)
+        if (kept++ != next) objects[kept - 1] = std::move(objects[next]);
     objects.resize(kept);
-    objectOrders.resize(kept);
     dying.clear();
     ++shapeVersion;
 }
@@ -205,9 +223,8 @@ void Runtime::Adopt(std::vector<std::unique_ptr<SceneObject>> created) {
     std::vector<SceneObject*> raw;
     raw.reserve(created.size());
     for (auto& object : created) {
-        object->sceneOrder = nextSceneOrder++;
+        object->SetSceneOrder(nextSceneOrder++);
         raw.push_back(object.get());
-        objectOrders.push_back(object->sceneOrder);
         objects.push_back(std::move(object));
     }
     ++shapeVersion;
@@ -404,9 +421,9 @@ SceneObject* Runtime::Find(std::string_view name) const {
         for (const auto& object : objects)
             if (!object->destroyed) IndexName(*object);
     }
-    auto it = byName.find(name);
-    if (it == byName.end()) return nullptr;
-    for (SceneObject* object : it->second.InOrder())
+    Lookup* named = byName.Find(name);
+    if (!named) return nullptr;
+    for (SceneObject* object : named->InOrder())
         if (object->ActiveInHierarchy()) return object;
     return nullptr;
 }
@@ -431,7 +448,7 @@ const std::vector<SceneObject*>& Runtime::Lookup::InOrder() {
     return objects;
 }
 
-void Runtime::IndexName(SceneObject& object) const { byName.try_emplace(object.name.str()).first->second.Add(&object); }
+void Runtime::IndexName(SceneObject& object) const { byName.At(object.name.str(), object.name.Hash()).Add(&object); }
 
 void Runtime::IndexClasses(SceneObject& object, const Component& component) const {
     for (const ClassInfo* c = &component.Class(); c; c = c->base) {
@@ -442,18 +459,18 @@ void Runtime::IndexClasses(SceneObject& object, const Component& component) cons
 
 void Runtime::OnNameChanged(SceneObject& object, const std::string& previous) {
     if (!nameIndexOn || object.destroyed) return;
-    if (auto it = byName.find(previous); it != byName.end()) {
-        std::erase(it->second.objects, &object);
-        if (it->second.objects.empty()) byName.erase(it);
+    if (Lookup* named = byName.Find(previous)) {
+        std::erase(named->objects, &object);
+        if (named->objects.empty()) byName.Erase(previous);
     }
     IndexName(object);
 }
 
 void Runtime::NoteDead(SceneObject& object) {
     if (nameIndexOn)
-        if (auto it = byName.find(object.name.str()); it != byName.end() && !it->second.hasDead) {
-            it->second.hasDead = true;
-            namesWithDead.push_back(it->first);
+        if (Lookup* named = byName.Find(object.name.str(), object.name.Hash()); named && !named->hasDead) {
+            named->hasDead = true;
+            namesWithDead.push_back(object.name.str());
         }
     if (classIndexOn)
         for (const auto& component : object.components)
@@ -467,10 +484,10 @@ void Runtime::NoteDead(SceneObject& object) {
 void Runtime::SweepLookups() {
     auto dead = [](const SceneObject* object) { return object->destroyed; };
     for (const std::string& name : namesWithDead)
-        if (auto it = byName.find(name); it != byName.end()) {
-            std::erase_if(it->second.objects, dead);
-            it->second.hasDead = false;
-            if (it->second.objects.empty()) byName.erase(it);
+        if (Lookup* named = byName.Find(name)) {
+            std::erase_if(named->objects, dead);
+            named->hasDead = false;
+            if (named->objects.empty()) byName.Erase(name);
         }
     namesWithDead.clear();
     for (uint32_t serial : classesWithDead) {

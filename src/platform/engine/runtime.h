@@ -21,6 +21,7 @@
 #include "platform/core/routine_scheduler.h"
 #include "platform/core/scene_host.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/text_map.h"
 #include "platform/core/time_state.h"
 #include "platform/input/input_state.h"
 #include "platform/net/http_client.h"
@@ -202,7 +203,6 @@ private:
     std::string sceneName;
     std::optional<std::string> pendingScene;
     std::vector<std::unique_ptr<SceneObject>> objects;
-    std::vector<uint64_t> objectOrders; // the scene order of each of `objects`, side by side
     uint64_t nextSceneOrder = 1;
     uint64_t shapeVersion = 0;
     struct Dying {
@@ -240,10 +240,6 @@ private:
         }
         const std::vector<SceneObject*>& InOrder();
     };
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
     const std::vector<SceneObject*>& ObjectsWithClass(const ClassInfo& info) const;
     void IndexName(SceneObject& object) const;
     void IndexClasses(SceneObject& object, const Component& component) const;
@@ -251,7 +247,7 @@ private:
     void SweepLookups();
     mutable bool nameIndexOn = false;
     mutable bool classIndexOn = true; // cheap to keep, so kept from the start
-    mutable std::unordered_map<std::string, Lookup, TextHash, std::equal_to<>> byName;
+    mutable TextMap<Lookup> byName;
     mutable std::vector<Lookup> byClass; // by class serial
     std::vector<std::string> namesWithDead;
     std::vector<uint32_t> classesWithDead;

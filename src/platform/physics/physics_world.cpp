@@ -1151,14 +1151,9 @@ int PhysicsWorldImpl::Move(CharacterController& mover, Vec3 displacement) {
     Vec3 moved = result.position - start;
     Transform& transform = mover.GetTransform();
     transform.SetPosition(pose.position + moved);
-    // Placed from what the transform now holds, so the next move starts exactly here.
-    Pose after = WorldPose(transform);
-    record->pose.position = after.position;
-    btTransform placed = Placement(*proxy, after);
-    proxy->body->setWorldTransform(placed);
-    proxy->body->setInterpolationWorldTransform(placed);
-    broadphase->PlaceMover(*proxy->body, dispatcher.get());
-    proxy->placedAt = ++placements;
+    // Placed from what the transform now holds, so the next move starts exactly here; the
+    // object's other colliders go with it.
+    Place(*record, WorldPose(transform));
 
     float dt = runtime.Time().deltaTime;
     mover.velocity = dt > 0 ? moved / dt : Vec3(0);

@@ -664,5 +664,25 @@ TEST(CharacterController, AMoverRebuiltOrSwitchedOffAndOnIsMetAnew) {
     EXPECT_NEAR(other.Position().x, hero.Position().x - 0.7f - 0.5f - skin, 2e-3f);
     EXPECT_FALSE(Embedded(world, hero));
 }
+// Another collider on the mover's object goes where the mover takes the object.
+TEST(CharacterController, AnotherColliderOnTheMoversObjectGoesWithIt) {
+    TestWorld world;
+    AddFloor(world);
+    Hero hero = AddHero(world, {0, 0.08f, 0});
+    auto* reach = hero.object->AddComponent<SphereCollider>();
+    reach->isTrigger = true;
+    reach->radius = 0.3f;
+    reach->center = {0, 1, 0};
+    world.Step();
+    Drive(world, hero, {3, 0, 0}, 40, true, {});
+    ASSERT_GT(hero.Position().x, 2);
+    auto found = [&](Vec3 at) {
+        for (Collider* c : world.runtime.Physics().OverlapSphere(at, 0.05f))
+            if (c == reach) return true;
+        return false;
+    };
+    EXPECT_TRUE(found(hero.Position() + Vec3(0, 1, 0)));
+    EXPECT_FALSE(found({0, 1.08f, 0}));
+}
 } // namespace
 } // namespace tq
