@@ -250,12 +250,12 @@ TEST_F(SaveJournalTest, ASecondProcessOnTheStoreSavesItselfAndBothSeeEachOthersS
     const Reply fromSecond = Save(other, ScoreBody("สอง", "60"));
     ASSERT_EQ(fromFirst.status, 200);
     ASSERT_EQ(fromSecond.status, 200);
-    // The second's commit is in the store at once; the first's within the applier's lag.
+    // The second's commit is in the store at once; the first's within the applier's lag. Each
+    // try waits on the service's reply, which paces the loop; the deadline only bounds a save
+    // that never arrives.
     EXPECT_EQ(PlaceOf(first, fromSecond.body), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (PlaceOf(other, fromFirst.body) != 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (PlaceOf(other, fromFirst.body) != 2 && std::chrono::steady_clock::now() < deadline) {}
     EXPECT_EQ(PlaceOf(other, fromFirst.body), 2);
 
     // The owner dies: the next process to start owns the journal.

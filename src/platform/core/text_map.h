@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,9 @@ namespace tq {
 // Values found by text. A node per key would cost an allocation each and a cache miss
 // on every look-up: the entries sit in one list, and a small open table of their places,
 // each with a few bits of the hash, finds them. Callers that already know a key's hash
-// pass it. References to values stay good until the next change.
-template <class Value>
+// pass it. References to values stay good until the next change. A map whose keys view
+// texts that outlive it takes `std::string_view` as its `Key`.
+template <class Value, class Key = std::string>
 class TextMap {
 public:
     static size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
@@ -24,15 +26,30 @@ public:
         size_t at = SlotOf(key, hash);
         return at == kNone ? nullptr : &entries[slots[at].place - 1].value;
     }
+    const Value* Find(std::string_view key) const { return const_cast<TextMap*>(this)->Find(key); }
     // The value under `key`, made if there was none.
     Value& At(std::string_view key, size_t hash) {
         if (size_t at = SlotOf(key, hash); at != kNone) return entries[slots[at].place - 1].value;
-        if ((entries.size() + 1) * 2 > slots.size()) Rehash(slots.empty() ? 16 : slots.size() * 2);
-        entries.push_back({std::string(key), hash, Value{}});
-        slots[FreeSlot(hash)] = {Check(hash), static_cast<uint32_t>(entries.size())};
-        return entries.back().value;
+        return Insert(key, hash, Value{});
     }
     Value& At(std::string_view key) { return At(key, HashOf(key)); }
+    // False when `key` is there already.
+    bool Add(std::string_view key, Value value) {
+        size_t hash = HashOf(key);
+        if (SlotOf(key, hash) != kNone) return false;
+        Insert(key, hash, std::move(value));
+        return true;
+    }
+    void Reserve(size_t count) {
+        entries.reserve(count);
+        size_t wanted = 16;
+        while (wanted < count * 2) wanted *= 2;
+        if (wanted > slots.size()) Rehash(wanted);
+    }
+    void Clear() {
+        std::fill(slots.begin(), slots.end(), Slot{});
+        entries.clear();
+    }
     void Erase(std::string_view key) { Erase(key, HashOf(key)); }
     void Erase(std::string_view key, size_t hash) {
         size_t hole = SlotOf(key, hash);
@@ -67,7 +84,7 @@ public:
 private:
     static constexpr size_t kNone = ~size_t{0};
     struct Entry {
-        std::string key;
+        Key key;
         size_t hash;
         Value value;
     };
@@ -91,6 +108,12 @@ private:
         size_t at = hash & mask;
         while (slots[at].place) at = (at + 1) & mask;
         return at;
+    }
+    Value& Insert(std::string_view key, size_t hash, Value value) {
+        if ((entries.size() + 1) * 2 > slots.size()) Rehash(slots.empty() ? 16 : slots.size() * 2);
+        entries.push_back({Key(key), hash, std::move(value)});
+        slots[FreeSlot(hash)] = {Check(hash), static_cast<uint32_t>(entries.size())};
+        return entries.back().value;
     }
     void Rehash(size_t size) {
         slots.assign(size, Slot{});

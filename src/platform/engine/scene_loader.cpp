@@ -15,6 +15,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/object_template.h"
+#include "platform/core/text_map.h"
 #include "platform/engine/runtime.h"
 
 namespace tq {
@@ -69,69 +70,8 @@ struct IdTarget {
     Component* component = nullptr;
 };
 
-// Ids of one file. A file holds thousands and most are looked up once, so a node each
-// would cost an allocation and a cache miss: the ids sit in one list in file order, and
-// a small open table of their places finds them.
-class IdTable {
-public:
-    void Reserve(size_t count) {
-        entries.reserve(count);
-        size_t wanted = 16;
-        while (wanted < count * 2) wanted *= 2;
-        if (wanted > slots.size()) Rehash(wanted);
-    }
-    void Clear() {
-        std::fill(slots.begin(), slots.end(), Slot{});
-        entries.clear();
-    }
-    const IdTarget* Find(std::string_view id) const {
-        if (slots.empty()) return nullptr;
-        size_t hash = std::hash<std::string_view>{}(id);
-        for (size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
-            const Slot& slot = slots[at];
-            if (!slot.place) return nullptr;
-            const Entry& entry = entries[slot.place - 1];
-            if (slot.check == Check(hash) && entry.id == id) return &entry.target;
-        }
-    }
-    // False when the id is taken already.
-    bool Add(std::string_view id, IdTarget target) {
-        if ((entries.size() + 1) * 2 > slots.size()) Rehash(std::max<size_t>(16, slots.size() * 2));
-        size_t hash = std::hash<std::string_view>{}(id);
-        for (size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
-            Slot& slot = slots[at];
-            if (!slot.place) {
-                entries.push_back({id, hash, target});
-                slot = {Check(hash), static_cast<uint32_t>(entries.size())};
-                return true;
-            }
-            if (slot.check == Check(hash) && entries[slot.place - 1].id == id) return false;
-        }
-    }
-
-private:
-    struct Entry {
-        std::string_view id; // views the object's or component's own copy, which stays put
-        size_t hash;
-        IdTarget target;
-    };
-    struct Slot {
-        uint32_t check = 0; // high bits of the hash: most misses end here, without the entry
-        uint32_t place = 0; // 1 + index in entries; 0 is free
-    };
-    static uint32_t Check(size_t hash) { return static_cast<uint32_t>(hash >> 32); }
-    void Rehash(size_t size) {
-        slots.assign(size, Slot{});
-        for (size_t i = 0; i < entries.size(); ++i) {
-            size_t at = entries[i].hash & (size - 1);
-            while (slots[at].place) at = (at + 1) & (size - 1);
-            slots[at] = {Check(entries[i].hash), static_cast<uint32_t>(i + 1)};
-        }
-    }
-
-    std::vector<Entry> entries;
-    std::vector<Slot> slots;
-};
+// Ids of one file, in file order.
+using IdTable = TextMap<IdTarget, std::string_view>;
 
 class FileReader final : public FieldReader {
 public:
